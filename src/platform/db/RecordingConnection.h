@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "platform/error/ComError.h"
+
+#include <QPointer>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace qensys {
+
+// Records every statement byte for byte (and each transaction step as "BEGIN TRANSACTION",
+// "COMMIT TRANSACTION", "ROLLBACK TRANSACTION") and answers from a script; statements the
+// script does not know go to the inner connection when there is one, else give an empty set.
+class RecordingConnection : public Connection {
+    Q_OBJECT
+public:
+    explicit RecordingConnection(Connection* inner = nullptr, QObject* parent = nullptr);
+
+    Backend backend() const override;
+    QString databaseName() const override;
+    Recordset execute(const QString& sql, const QVariantList& params = {}) override;
+    void beginTrans() override;
+    void commitTrans() override;
+    void rollbackTrans() override;
+    bool inTransaction() const override;
+
+    // The first scripted entry whose text is contained in a statement answers it; each entry
+    // answers once unless repeat is true.
+    void scriptResult(const QString& contains, Recordset result, bool repeat = false);
+    void scriptFailure(const QString& contains, ComError error, bool repeat = false);
+
+    const QStringList& statements() const { return m_statements; }
+    const QList<QVariantList>& parameters() const { return m_parameters; }
+    void clearLog();
+    void setDatabaseName(const QString& name) { m_databaseName = name; }
+
+private:
+    struct Scripted {
+        QString contains;
+        std::optional<Recordset> result;
+        std::optional<ComError> error;
+        bool repeat = false;
+    };
+    QPointer<Connection> m_inner;
+    std::vector<Scripted> m_script;
+    QStringList m_statements;
+    QList<QVariantList> m_parameters;
+    QString m_databaseName;
+    bool m_inTransaction = false;
+};
+
+} // namespace qensys

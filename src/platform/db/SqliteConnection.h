@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QMap>
+#include <QSqlDatabase>
+
+#include <functional>
+
+struct sqlite3;
+
+namespace qensys {
+
+// The embedded backend: a SQLite database file that accepts the T-SQL subset the component
+// sends (N'...' literals, ISNULL, [names], an error on division by zero, EXECUTE of procedures
+// registered in C++, BACKUP/RESTORE DATABASE as online copies) with SQL Server's meaning.
+class SqliteConnection : public Connection {
+    Q_OBJECT
+public:
+    // Arguments of an EXECUTE by parameter name without "@", as text ([x] and N'x' unquoted).
+    using Procedure = std::function<Recordset(SqliteConnection&, const QMap<QString, QString>& args)>;
+
+    // Opens (creating when create is true) the database file; raises a ComError naming the file
+    // when it cannot be opened or is not a database.
+    explicit SqliteConnection(const QString& filePath, bool create = false, QObject* parent = nullptr);
+    ~SqliteConnection() override;
+
+    Backend backend() const override { return Backend::Embedded; }
+    QString databaseName() const override;
+    Recordset execute(const QString& sql, const QVariantList& params = {}) override;
+    void beginTrans() override;
+    void commitTrans() override;
+    void rollbackTrans() override;
+    bool inTransaction() const override;
+
+    void registerProcedure(const QString& name, Procedure procedure);
+    const QString& filePath() const { return m_filePath; }
+    sqlite3* handle() const;
+    QSqlDatabase& database() { return m_db; }
+
+private:
+    QString m_filePath;
+    QString m_connectionName;
+    QSqlDatabase m_db;
+    QMap<QString, Procedure> m_procedures; // keys upper-cased
+};
+
+} // namespace qensys

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <string>
+
+namespace qensys {
+
+// Error numbers the component raises itself or maps other failures to.
+namespace ErrorNumber {
+constexpr qint32 Overflow = 6;
+constexpr qint32 ObjectNotSet = 91;
+constexpr qint32 NoCurrentRow = 3021;
+constexpr qint32 Application = 1000;
+// 0x80040E14: the server refused a command (syntax, permission, a file it cannot open).
+constexpr qint32 CommandRefused = -2147217900;
+} // namespace ErrorNumber
+
+// The one error type of the component: what went wrong (number, description), where it came
+// from (source, extended by every procedure that passes it on) and the line of the statement.
+class ComError : public std::exception {
+public:
+    ComError(qint32 number, QString description, QString source, qint32 line = 0);
+
+    qint32 number() const { return m_number; }
+    const QString& description() const { return m_description; }
+    const QString& source() const { return m_source; }
+    qint32 line() const { return m_line; }
+
+    const char* what() const noexcept override { return m_what.c_str(); }
+
+private:
+    qint32 m_number;
+    QString m_description;
+    QString m_source;
+    qint32 m_line;
+    std::string m_what;
+};
+
+// The error being handled inside a catch block, whatever was thrown: a ComError as it is, any
+// other exception as an application error; number 0 when nothing is pending.
+ComError pendingError();
+
+} // namespace qensys

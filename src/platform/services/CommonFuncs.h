@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class QLineEdit;
+class QTextEdit;
+
+namespace qensys::CommonFuncs {
+
+// INI access: UTF-8 files (BOM and CRLF accepted), sections and keys without regard to case,
+// the first of duplicate keys wins; a missing file, section or key reads as "". Writes replace
+// the file atomically and never truncate it on failure. Returns whether the write succeeded.
+QString ReadIni(const QString& key, const QString& section, const QString& filePath);
+bool WriteIni(const QString& value, const QString& key, const QString& section, const QString& filePath);
+
+// "" for an empty condition, otherwise " AND (condition) " to follow a complete condition.
+QString SqlText(const QString& condition, int mode);
+
+void SelectAllText(QLineEdit* box);
+
+// "True" (any case, trimmed) and non-zero numbers give true; everything else false.
+bool ToBoolean(const QString& text);
+
+// Key filter for code boxes: letters and digits pass (letters upper-cased), editing keys
+// (backspace) pass, everything else is dropped by setting key to 0.
+void FilterKey(qint16& key, bool upperCase);
+
+// A reversible cipher: CipherText(CipherText(t, k), k) == t for every t and k. Printable
+// characters stay printable, so enciphered passwords store as ordinary text.
+QString CipherText(const QString& text, const QString& key);
+
+} // namespace qensys::CommonFuncs

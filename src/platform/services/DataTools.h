@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/services/ServiceComponent.h"
+
+namespace qensys {
+
+class DataTools : public ServiceComponent {
+public:
+    // Value of resultField in the row whose keyField equals keyValue, as stored; "" when no
+    // row matches. The user table ([Right]) is the one the component looks up.
+    virtual QString LookupField(const QString& keyField, const QString& keyValue, const QString& resultField,
+                                const QString& fourth);
+    // Caption of a work-ticket attribute in the given language; "" for an unknown number.
+    virtual QString AttributeCaption(qint16 number, qint16 language);
+    // Stores value in the Data column of the Options row named name, creating the row when
+    // missing. The value travels as a parameter. flag is left as it is.
+    virtual void WriteOption(const QString& name, const QString& value, qint16& flag);
+};
+
+} // namespace qensys

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "shell/ServiceFactory.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+namespace qensys {
+
+// The one process-wide state of the component, shared by every System and Options object and
+// every dialog. The connection and the options object are the host's: held, never owned.
+class HostContext {
+public:
+    static HostContext& instance();
+
+    QPointer<QObject> Connect;
+    QPointer<QObject> ServerConnect;
+    QString Operator;
+    QString DBName;
+    qint16 Language = 0;
+    qint32 SoftType = 0;
+    QString AppPath;
+    QPointer<QObject> SysOptions;
+
+    std::unique_ptr<DataTools> dataTools;
+    std::unique_ptr<TableTools> tableTools;
+    std::unique_ptr<AuxTools> auxTools;
+
+    // The connection, if Connect holds one.
+    Connection* connection() const { return qobject_cast<Connection*>(Connect.data()); }
+
+    ServiceFactory& serviceFactory() { return *m_factory; }
+    void setServiceFactory(std::unique_ptr<ServiceFactory> factory); // nullptr: the default one
+
+    // Back to the values the component has when it is loaded (tests).
+    void reset();
+
+private:
+    HostContext();
+    std::unique_ptr<ServiceFactory> m_factory;
+};
+
+// Creates DataTools, TableTools and AuxTools anew and hands each the context, replacing the
+// previous ones. Raises when a component cannot be created.
+void InitServices();
+
+} // namespace qensys

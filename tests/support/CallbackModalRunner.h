@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/ui/ModalRunner.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+
+namespace qensys::test {
+
+// Shows no window: each modal dialog is handed, in order, to the next queued handler, which
+// works its controls and closes it (accept(), reject() or a button click). A dialog still open
+// after its handler, or one without a handler, is rejected. The object names of all dialogs
+// run are kept.
+class CallbackModalRunner : public ModalRunner {
+public:
+    using Handler = std::function<void(QDialog&)>;
+
+    int run(QDialog& dialog) override;
+
+    void push(Handler handler) { m_handlers.push_back(std::move(handler)); }
+    const QStringList& dialogsRun() const { return m_dialogsRun; }
+    bool allHandlersUsed() const { return m_handlers.empty(); }
+
+private:
+    std::deque<Handler> m_handlers;
+    QStringList m_dialogsRun;
+};
+
+} // namespace qensys::test
