@@ -1,0 +1,8 @@
+#pragma once
+
+namespace qensys {
+
+// Adds the dialogs of this area to the DialogRegistry under their ShowSystem codes.
+void registerToolsDialogs();
+
+} // namespace qensys
