@@ -23,7 +23,7 @@ constexpr qint64 TargetBytes = 500LL * 1024 * 1024;
 constexpr int RowBytes = 16 * 1024;
 
 QString benchDir() {
-    const QString dir = qEnvironmentVariable("QENSYS_BENCH_DIR", u"/tmp/qensys-bench"_s);
+    QString dir = qEnvironmentVariable("QENSYS_BENCH_DIR", u"/tmp/qensys-bench"_s);
     QDir().mkpath(dir);
     return dir;
 }

@@ -16,15 +16,14 @@ QString unicodeLiteral(const QString& text) {
 
 QString build(const QString& database, const QString& file, bool direct) {
     const QString name = u"Backup by ZelkorSoft"_s;
-    const QString statement = u"BACKUP DATABASE "_s + u' ' + bracketed(database) + u" TO DISK="_s +
-                              unicodeLiteral(file) + u" WITH "_s + u" DESCRIPTION="_s + unicodeLiteral(name) +
-                              u",INIT,NOUNLOAD"_s + u",NAME = "_s + unicodeLiteral(name) +
-                              u",SKIP,STATS=10,NOFORMAT"_s;
+    QString statement = u"BACKUP DATABASE "_s + u' ' + bracketed(database) + u" TO DISK="_s +
+                        unicodeLiteral(file) + u" WITH "_s + u" DESCRIPTION="_s + unicodeLiteral(name) +
+                        u",INIT,NOUNLOAD"_s + u",NAME = "_s + unicodeLiteral(name) +
+                        u",SKIP,STATS=10,NOFORMAT"_s;
     if (direct) {
         return statement;
     }
-    QString embedded = statement;
-    return embedded.replace(u'\'', u"''"_s);
+    return statement.replace(u'\'', u"''"_s);
 }
 
 QString restore(const QString& database, const QString& file) {

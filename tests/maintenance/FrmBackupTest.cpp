@@ -1,5 +1,4 @@
 #include "BackupDialogTest.h"
-
 #include "platform/db/RecordingConnection.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/error/ComError.h"
@@ -17,7 +16,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimeEdit>
-
 #include <functional>
 #include <map>
 
@@ -67,7 +65,8 @@ TEST_F(FrmBackupTest, FirstOpeningWithoutSettingsShowsTheDefaults) {
         EXPECT_FALSE(control<QGroupBox>(dialog, u"FraBackupType_0"_s)->isHidden());
         EXPECT_TRUE(control<QGroupBox>(dialog, u"FraBackupType_1"_s)->isHidden());
         EXPECT_TRUE(control<QGroupBox>(dialog, u"FraBackupType_2"_s)->isHidden());
-        EXPECT_LE(std::abs(control<QTimeEdit>(dialog, u"DTPStartTime"_s)->time().secsTo(QTime::currentTime())), 5);
+        EXPECT_LE(
+            std::abs(control<QTimeEdit>(dialog, u"DTPStartTime"_s)->time().secsTo(QTime::currentTime())), 5);
         for (const auto* box : {u"TxtDaily", u"TxtWeekly", u"TxtMonths1", u"TxtDaySN", u"TxtMonths2"}) {
             EXPECT_EQ(control<QLineEdit>(dialog, QString::fromUtf16(box))->text(), u"1"_s);
         }
@@ -96,7 +95,8 @@ TEST_F(FrmBackupTest, StoredValuesLoadByTheirRules) {
     const auto kind = [](int expected) {
         return [expected](QDialog& dialog) {
             EXPECT_EQ(dialog.findChild<QComboBox*>(u"CmbBackupType"_s)->currentIndex(), expected);
-            EXPECT_FALSE(dialog.findChild<QGroupBox*>(u"FraBackupType_"_s + QString::number(expected))->isHidden());
+            EXPECT_FALSE(
+                dialog.findChild<QGroupBox*>(u"FraBackupType_"_s + QString::number(expected))->isHidden());
         };
     };
     const StoredCase cases[] = {
@@ -179,9 +179,15 @@ TEST_F(FrmBackupTest, EveryEntryIsStoredOnOkAndComesBackOnTheNextOpening) {
     EXPECT_EQ(stored(u"BackupFile"_s), u"  "_s + file + u" "_s);
     EXPECT_TRUE(QFile::exists(file));
     const std::map<QString, QString> forms{
-        {u"BackupType"_s, u"2"_s},       {u"StartTime"_s, u"02:30:00"_s},  {u"Week0"_s, u" 1"_s},
-        {u"Week1"_s, u" 0"_s},           {u"MonthMode"_s, u"1"_s},         {u"WeekSN"_s, u"4"_s},
-        {u"Week"_s, u"6"_s},             {u"EndDateEnabled"_s, u"1"_s},    {u"StartDate"_s, u"2027-01-15"_s},
+        {u"BackupType"_s, u"2"_s},
+        {u"StartTime"_s, u"02:30:00"_s},
+        {u"Week0"_s, u" 1"_s},
+        {u"Week1"_s, u" 0"_s},
+        {u"MonthMode"_s, u"1"_s},
+        {u"WeekSN"_s, u"4"_s},
+        {u"Week"_s, u"6"_s},
+        {u"EndDateEnabled"_s, u"1"_s},
+        {u"StartDate"_s, u"2027-01-15"_s},
         {u"EndDate"_s, u"2027-12-31"_s},
     };
     for (const auto& [key, form] : forms) {
@@ -219,15 +225,17 @@ TEST_F(FrmBackupTest, EmbeddedBackupIsACompleteCopyThatOpensAsTheSameDatabase) {
     expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
 
     SqliteConnection copy(file);
-    for (const QString& sql : {u"SELECT COUNT(*) AS N FROM Options"_s, u"SELECT COUNT(*) AS N FROM DictSize"_s,
-                               u"SELECT Data FROM Options ORDER BY Name"_s}) {
+    for (const QString& sql :
+         {u"SELECT COUNT(*) AS N FROM Options"_s, u"SELECT COUNT(*) AS N FROM DictSize"_s,
+          u"SELECT Data FROM Options ORDER BY Name"_s}) {
         Recordset live = connection().execute(sql);
         Recordset copied = copy.execute(sql);
         EXPECT_EQ(copied.rows(), live.rows()) << sql.toStdString();
     }
     EXPECT_GT(copy.execute(u"SELECT COUNT(*) AS N FROM Options"_s).text(u"N"_s).toInt(), 0);
     // Nothing is left beside it.
-    EXPECT_EQ(QDir(folder()).entryList({u"it's a copy.bak*"_s}, QDir::Files), QStringList{u"it's a copy.bak"_s});
+    EXPECT_EQ(QDir(folder()).entryList({u"it's a copy.bak*"_s}, QDir::Files),
+              QStringList{u"it's a copy.bak"_s});
 }
 
 TEST_F(FrmBackupTest, ABlankFileNameIsRefusedBeforeAnythingIsStoredOrSent) {
@@ -246,7 +254,8 @@ TEST_F(FrmBackupTest, ImmediateBackupSendsTheTrimmedStatementInsideTheTransactio
     backUp(u" D:\\bak\\prod.bak  "_s, false);
     const QStringList expected{
         u"BEGIN TRANSACTION"_s,
-        u"BACKUP DATABASE  [Prod] TO DISK=N'D:\\bak\\prod.bak' WITH  DESCRIPTION=N'Backup by ZelkorSoft',INIT,"
+        u"BACKUP DATABASE  [Prod] TO DISK=N'D:\\bak\\prod.bak' WITH  DESCRIPTION=N'Backup by "
+        u"ZelkorSoft',INIT,"
         u"NOUNLOAD,NAME = N'Backup by ZelkorSoft',SKIP,STATS=10,NOFORMAT"_s,
         u"COMMIT TRANSACTION"_s,
     };
@@ -258,23 +267,25 @@ TEST_F(FrmBackupTest, ImmediateBackupSendsTheTrimmedStatementInsideTheTransactio
 
 struct FailureCase {
     const char* name;
-    bool scheduled;
     const char16_t* failOn;
-    qint32 number;
     const char16_t* description;
     const char16_t* message;
+    qint32 number;
+    bool scheduled;
 };
 
 TEST_F(FrmBackupTest, FailuresRollBackRestoreThePointerAndKeepTheSettings) {
     const FailureCase cases[] = {
-        {"the server names the file", false, u"BACKUP DATABASE", ErrorNumber::CommandRefused,
-         u"Cannot open backup device 'D:\\bak\\prod.bak'. Operating system error 3.", u"备份文件名不正确，请重新设置！"},
-        {"a refused command that does not name the file", false, u"BACKUP DATABASE", ErrorNumber::CommandRefused,
-         u"BACKUP DATABASE permission denied in database 'Prod'.", u"备份失败,请重新备份!"},
-        {"another error naming the file", false, u"BACKUP DATABASE", ErrorNumber::Application,
-         u"D:\\bak\\prod.bak", u"备份失败,请重新备份!"},
-        {"the job installation fails", true, u"EXECUTE P_BackupData", ErrorNumber::CommandRefused,
-         u"The specified @job_name does not exist.", u"备份失败,请重新备份!"},
+        {"the server names the file", u"BACKUP DATABASE",
+         u"Cannot open backup device 'D:\\bak\\prod.bak'. Operating system error 3.",
+         u"备份文件名不正确，请重新设置！", ErrorNumber::CommandRefused, false},
+        {"a refused command that does not name the file", u"BACKUP DATABASE",
+         u"BACKUP DATABASE permission denied in database 'Prod'.", u"备份失败,请重新备份!",
+         ErrorNumber::CommandRefused, false},
+        {"another error naming the file", u"BACKUP DATABASE", u"D:\\bak\\prod.bak", u"备份失败,请重新备份!",
+         ErrorNumber::Application, false},
+        {"the job installation fails", u"EXECUTE P_BackupData", u"The specified @job_name does not exist.",
+         u"备份失败,请重新备份!", ErrorNumber::CommandRefused, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,4 @@
 #include "BackupDialogTest.h"
-
 #include "maintenance/BackupStatement.h"
 #include "platform/db/RecordingConnection.h"
 #include "platform/db/SqliteConnection.h"
@@ -10,7 +9,6 @@
 
 #include <QFile>
 #include <QLineEdit>
-
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -37,7 +35,8 @@ protected:
         connection().execute(BackupStatement::build(u"host"_s, m_backup, true));
         m_name = scalar(u"SELECT MIN(Name) FROM Options"_s);
         m_original = optionValue();
-        connection().execute(u"UPDATE Options SET Data = 'changed after the backup' WHERE Name = ?"_s, {m_name});
+        connection().execute(u"UPDATE Options SET Data = 'changed after the backup' WHERE Name = ?"_s,
+                             {m_name});
     }
     void TearDown() override {
         FileChooser::setCurrent(nullptr);
@@ -126,14 +125,16 @@ TEST_F(FrmRestoreTest, OnTheServerTheDatabaseGoesBackToMultiUserWhateverHappens)
         messages().clear();
         RecordingConnection recording;
         if (fails) {
-            recording.scriptFailure(u"RESTORE DATABASE"_s,
-                                    ComError(ErrorNumber::CommandRefused, u"The media set is damaged."_s, u"SQL"_s));
+            recording.scriptFailure(
+                u"RESTORE DATABASE"_s,
+                ComError(ErrorNumber::CommandRefused, u"The media set is damaged."_s, u"SQL"_s));
         }
         system().setConnect(&recording);
         system().setDBName(u"Prod"_s);
         restore(u"D:\\bak\\prod.bak"_s, MessageAnswer::Yes);
         EXPECT_EQ(recording.statements(), sequence);
-        EXPECT_TRUE(messages().shown().last().text.startsWith(fails ? u"数据库恢复失败"_s : u"数据库恢复成功!"_s));
+        EXPECT_TRUE(
+            messages().shown().last().text.startsWith(fails ? u"数据库恢复失败"_s : u"数据库恢复成功!"_s));
         EXPECT_EQ(recording.commandTimeout(), 30);
     }
 }
