@@ -4,6 +4,7 @@
 #include "platform/error/ComError.h"
 #include "shell/HostContext.h"
 
+#include <QMetaProperty>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
