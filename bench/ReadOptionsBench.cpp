@@ -75,13 +75,18 @@ constexpr int kOptionCount = static_cast<int>(std::size(kOptionRows));
 class Fixture {
 public:
     static SqliteConnection& connection(int rows) {
-        static std::map<int, std::unique_ptr<Fixture>> fixtures;
-        auto& fixture = fixtures[rows];
+        auto& fixture = fixtures()[rows];
         if (!fixture) {
             fixture = std::make_unique<Fixture>(rows);
         }
         HostContext::instance().Connect = fixture->m_connection.get();
         return *fixture->m_connection;
+    }
+
+    // Closes the databases while the application object still lives.
+    static void closeAll() {
+        HostContext::instance().reset();
+        fixtures().clear();
     }
 
     explicit Fixture(int rows)
@@ -107,6 +112,11 @@ public:
     }
 
 private:
+    static std::map<int, std::unique_ptr<Fixture>>& fixtures() {
+        static std::map<int, std::unique_ptr<Fixture>> all;
+        return all;
+    }
+
     QTemporaryDir m_folder;
     std::unique_ptr<SqliteConnection> m_connection;
 };
@@ -166,6 +176,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
+    Fixture::closeAll();
     benchmark::Shutdown();
     return 0;
 }
