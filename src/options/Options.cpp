@@ -164,7 +164,7 @@ void Options::ReadOptions() {
         line = 2;
         Connection* connection = HostContext::instance().connection();
         if (connection == nullptr) {
-            raiseObjectNotSet();
+            throw ComError(ErrorNumber::ObjectNotSet, QStringLiteral("未设置数据库连接"), kSource);
         }
         const Recordset rows = connection->execute(QStringLiteral("SELECT * FROM Options"));
         OptionRowIndex index(rows);
@@ -207,7 +207,8 @@ void Options::SaveOptions() {
             line = 1 + static_cast<qint32>(i);
             DataTools* dataTools = HostContext::instance().dataTools.get();
             if (dataTools == nullptr) {
-                raiseObjectNotSet();
+                throw ComError(ErrorNumber::ObjectNotSet, QStringLiteral("未创建服务组件 DataTools"),
+                               kSource);
             }
             const QMetaProperty property = propertyOf(order.at(i));
             dataTools->WriteOption(QString::fromLatin1(order.at(i).row),

@@ -11,32 +11,27 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTemporaryDir>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 
 namespace qensys {
 namespace {
 
-class FrmFormulaTest : public ::testing::Test {
+class FrmFormulaTest : public test::ComponentTest {
 protected:
     void SetUp() override {
-        HostContext::instance().reset();
-        m_db = std::make_unique<SqliteConnection>(m_folder.filePath(QStringLiteral("host.db")), true);
-        sample::createSchema(*m_db);
-        sample::insertSampleRows(*m_db);
-        m_recording = std::make_unique<RecordingConnection>(m_db.get());
+        ComponentTest::SetUp();
+        fillSampleRows();
+        m_db = &connection();
+        // Statements go to the sample database and are kept for exact comparison.
+        m_recording = std::make_unique<RecordingConnection>(m_db);
         HostContext::instance().Connect = m_recording.get();
-        auto messages = std::make_unique<test::ScriptedMessages>();
-        m_messages = messages.get();
-        UiServices::setMessages(std::move(messages));
-        auto runner = std::make_unique<test::CallbackModalRunner>();
-        m_runner = runner.get();
-        UiServices::setModalRunner(std::move(runner));
+        m_messages = &messages();
+        m_runner = &runner();
     }
     void TearDown() override {
-        UiServices::setMessages(nullptr);
-        UiServices::setModalRunner(nullptr);
-        HostContext::instance().reset();
+        m_recording.reset();
+        ComponentTest::TearDown();
     }
 
     static QPlainTextEdit* box(QDialog& dialog) {
@@ -56,8 +51,7 @@ protected:
         EXPECT_EQ(m_messages->shown().at(0).icon, MessageIcon::Information);
     }
 
-    QTemporaryDir m_folder;
-    std::unique_ptr<SqliteConnection> m_db;
+    SqliteConnection* m_db = nullptr;
     std::unique_ptr<RecordingConnection> m_recording;
     test::ScriptedMessages* m_messages = nullptr;
     test::CallbackModalRunner* m_runner = nullptr;
@@ -178,6 +172,74 @@ TEST_F(FrmFormulaTest, EmptyTextIsAcceptedAndTheCloseBoxChangesNothing) {
     EXPECT_TRUE(editor.ClickOk());
     EXPECT_EQ(editor.Formula(), QStringLiteral("1+[基本工资]"));
     EXPECT_EQ(&FrmFormula::instance(), &editor);
+}
+
+TEST_F(FrmFormulaTest, PickedItemIsAppendedAtTheEnd) {
+    FrmFormula& editor = FrmFormula::instance();
+    editor.setFormula(QStringLiteral("[基本工资]*"));
+    QStringList items;
+    m_runner->push([this](QDialog& dialog) {
+        QTextCursor start = box(dialog)->textCursor();
+        start.setPosition(0);
+        box(dialog)->setTextCursor(start);
+        m_recording->clearLog();
+        click(dialog, "CmdSelect");
+        EXPECT_EQ(box(dialog)->toPlainText(), QStringLiteral("[基本工资]*[计件工资]"));
+        EXPECT_TRUE(caretAtEnd(dialog));
+        EXPECT_EQ(m_recording->statements(), QStringList{FrmFormula::itemListQuery()});
+        click(dialog, "CmdOk");
+    });
+    m_runner->push([&items](QDialog& picker) {
+        EXPECT_EQ(picker.windowTitle(), QStringLiteral("计算项目列表"));
+        auto* list = picker.findChild<QTableWidget*>(QStringLiteral("List"));
+        for (int row = 0; row < list->rowCount(); ++row) {
+            items.append(list->item(row, 0)->text());
+        }
+        list->selectRow(1);
+        picker.findChild<QPushButton*>(QStringLiteral("CmdOK"))->click();
+    });
+    editor.showModal();
+    EXPECT_EQ(m_runner->dialogsRun(),
+              (QStringList{QStringLiteral("FrmFormula"), QStringLiteral("ListPicker")}));
+    EXPECT_EQ(items.mid(0, 3), (QStringList{QStringLiteral("基本工资"), QStringLiteral("计件工资"),
+                                            QStringLiteral("计数工资")}));
+    const Recordset salaryItems = m_db->execute(QStringLiteral("SELECT Pgm_Name FROM SalaryPGM"));
+    EXPECT_EQ(items.size(), 3 + salaryItems.recordCount());
+    EXPECT_GT(salaryItems.recordCount(), 0);
+    EXPECT_TRUE(editor.ClickOk());
+    EXPECT_EQ(editor.Formula(), QStringLiteral("[基本工资]*[计件工资]"));
+}
+
+TEST_F(FrmFormulaTest, CancelledPickerOnlyMovesTheCaret) {
+    FrmFormula& editor = FrmFormula::instance();
+    editor.setFormula(QStringLiteral("1+[计件工资]"));
+    m_runner->push([](QDialog& dialog) {
+        box(dialog)->moveCursor(QTextCursor::Start);
+        click(dialog, "CmdSelect");
+        EXPECT_EQ(box(dialog)->toPlainText(), QStringLiteral("1+[计件工资]"));
+        EXPECT_TRUE(caretAtEnd(dialog));
+        click(dialog, "CmdExit");
+    });
+    m_runner->push(
+        [](QDialog& picker) { picker.findChild<QPushButton*>(QStringLiteral("CmdCancel"))->click(); });
+    editor.showModal();
+    EXPECT_TRUE(m_runner->allHandlersUsed());
+    EXPECT_FALSE(editor.ClickOk());
+}
+
+TEST_F(FrmFormulaTest, FailingItemListShowsTheErrorAndKeepsTheText) {
+    m_db->execute(QStringLiteral("DROP TABLE SalaryPGM"));
+    FrmFormula& editor = FrmFormula::instance();
+    editor.setFormula(QStringLiteral("2"));
+    m_runner->push([this](QDialog& dialog) {
+        click(dialog, "CmdSelect");
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(box(dialog)->toPlainText(), QStringLiteral("2"));
+        ASSERT_EQ(m_messages->shown().size(), 1);
+        EXPECT_EQ(m_messages->shown().at(0).icon, MessageIcon::Critical);
+        EXPECT_TRUE(m_messages->shown().at(0).text.startsWith(QStringLiteral("程序错误,请重试!")));
+    });
+    editor.showModal();
 }
 
 TEST_F(FrmFormulaTest, GetListItemTakesAFieldOfTheRow) {

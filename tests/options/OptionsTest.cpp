@@ -1,11 +1,11 @@
 #include "options/Options.h"
 
+#include "ComponentTest.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/error/ComError.h"
 #include "shell/HostContext.h"
 
 #include <QMetaProperty>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -62,8 +62,7 @@ protected:
             .toInt();
     }
 
-    QTemporaryDir m_folder;
-    std::unique_ptr<SqliteConnection> m_db;
+    SqliteConnection* m_db = nullptr;
 };
 
 // Index of the first option property, after the four context properties.
@@ -157,6 +156,8 @@ TEST_F(OptionsTest, StoredTextsConvertByType) {
 }
 
 TEST_F(OptionsTest, TheFirstRowOfANameWins) {
+    m_db->execute(QStringLiteral("DROP TABLE Options"));
+    m_db->execute(QStringLiteral("CREATE TABLE Options (Name NVARCHAR(50), Data NVARCHAR(255))"));
     setRow(QStringLiteral("Other"), QStringLiteral("x"));
     setRow(QStringLiteral("CompanyName"), QStringLiteral("First"));
     setRow(QStringLiteral("CompanyName"), QStringLiteral("Second"));
@@ -313,7 +314,7 @@ TEST_F(OptionsTest, DrivenByName) {
     EXPECT_TRUE(options.setProperty("Language", QVariant::fromValue<qint16>(2)));
     EXPECT_EQ(HostContext::instance().Operator, QStringLiteral("007"));
     EXPECT_EQ(options.property("Language").value<qint16>(), 2);
-    EXPECT_EQ(options.property("Connect").value<QObject*>(), m_db.get());
+    EXPECT_EQ(options.property("Connect").value<QObject*>(), m_db);
 
     ASSERT_TRUE(QMetaObject::invokeMethod(&options, "ReadOptions"));
     EXPECT_EQ(options.property("Procedue_NO_Len").value<qint16>(), 6);
