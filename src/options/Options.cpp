@@ -120,11 +120,7 @@ QString textOfValue(const QMetaProperty& property, const QVariant& value) {
     }
 }
 
-[[noreturn]] void raiseObjectNotSet() {
-    throw ComError(ErrorNumber::ObjectNotSet,
-                   QStringLiteral("Object variable or With block variable not set"),
-                   QStringLiteral("QenSystemForTrel63"));
-}
+const QString kSource = QStringLiteral("Options");
 
 } // namespace
 

@@ -1,11 +1,8 @@
 #include "options/FrmFormula.h"
 
-#include "CallbackModalRunner.h"
-#include "ScriptedMessages.h"
+#include "ComponentTest.h"
 #include "platform/db/RecordingConnection.h"
 #include "platform/db/SqliteConnection.h"
-#include "platform/ui/UiServices.h"
-#include "sample/SampleDatabase.h"
 #include "shell/HostContext.h"
 
 #include <QPlainTextEdit>

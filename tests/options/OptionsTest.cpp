@@ -31,18 +31,14 @@ public:
     std::unique_ptr<DataTools> createDataTools() override { return std::make_unique<RecordingDataTools>(); }
 };
 
-class OptionsTest : public ::testing::Test {
+class OptionsTest : public test::ComponentTest {
 protected:
     void SetUp() override {
-        HostContext::instance().reset();
-        m_db = std::make_unique<SqliteConnection>(m_folder.filePath(QStringLiteral("host.db")), true);
-        m_db->execute(
-            QStringLiteral("CREATE TABLE Options (Name NVARCHAR(50) NOT NULL, Data NVARCHAR(255))"));
-        HostContext::instance().Connect = m_db.get();
+        ComponentTest::SetUp();
+        m_db = &connection();
         RecordingDataTools::failAt.clear();
         RecordingDataTools::writes.clear();
     }
-    void TearDown() override { HostContext::instance().reset(); }
 
     void setRow(const QString& name, const QVariant& data) {
         m_db->execute(QStringLiteral("INSERT INTO Options (Name, Data) VALUES (?, ?)"), {name, data});
@@ -156,6 +152,8 @@ TEST_F(OptionsTest, StoredTextsConvertByType) {
 }
 
 TEST_F(OptionsTest, TheFirstRowOfANameWins) {
+    m_db->execute(QStringLiteral("DROP TABLE Options"));
+    m_db->execute(QStringLiteral("CREATE TABLE Options (Name NVARCHAR(50), Data NVARCHAR(255))"));
     m_db->execute(QStringLiteral("DROP TABLE Options"));
     m_db->execute(QStringLiteral("CREATE TABLE Options (Name NVARCHAR(50), Data NVARCHAR(255))"));
     setRow(QStringLiteral("Other"), QStringLiteral("x"));
