@@ -20,6 +20,12 @@ void BackupDialogTest::open(qint32 code, const std::function<void(QDialog&)>& wo
     EXPECT_TRUE(runner().allHandlersUsed());
 }
 
+void BackupDialogTest::fillRows() {
+    connection().beginTrans();
+    fillSampleRows();
+    connection().commitTrans();
+}
+
 QString BackupDialogTest::scalar(const QString& sql) {
     Recordset rows = connection().execute(sql);
     return rows.eof() ? QString() : rows.text(rows.columns().first());

@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <QString>
-
 #include <functional>
 
 namespace qensys::test {
@@ -18,11 +17,13 @@ protected:
     // Opens the dialog of code through ShowSystem, hands it to work, then closes it.
     void open(qint32 code, const std::function<void(QDialog&)>& work);
 
+    // The sample rows, written in one transaction.
+    void fillRows();
+
     // A text of the sample database as the component reads it ("" when there is no row).
     QString scalar(const QString& sql);
 
-    template <typename T>
-    static T* control(QDialog& dialog, const QString& name) {
+    template <typename T> static T* control(QDialog& dialog, const QString& name) {
         T* widget = dialog.findChild<T*>(name);
         EXPECT_NE(widget, nullptr) << name.toStdString();
         return widget;

@@ -152,7 +152,7 @@ TEST_F(FrmBackupTest, StoredValuesLoadByTheirRules) {
 }
 
 TEST_F(FrmBackupTest, EveryEntryIsStoredOnOkAndComesBackOnTheNextOpening) {
-    fillSampleRows();
+    fillRows();
     const QString file = folder() + u"round trip.bak"_s;
     backUp(u"  "_s + file + u" "_s, false, [](QDialog& dialog) {
         dialog.findChild<QComboBox*>(u"CmbBackupType"_s)->setCurrentIndex(2);
@@ -219,7 +219,7 @@ TEST_F(FrmBackupTest, EveryEntryIsStoredOnOkAndComesBackOnTheNextOpening) {
 }
 
 TEST_F(FrmBackupTest, EmbeddedBackupIsACompleteCopyThatOpensAsTheSameDatabase) {
-    fillSampleRows();
+    fillRows();
     const QString file = folder() + u"it's a copy.bak"_s;
     backUp(file, false);
     expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);

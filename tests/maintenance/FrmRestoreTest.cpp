@@ -29,7 +29,7 @@ class FrmRestoreTest : public BackupDialogTest {
 protected:
     void SetUp() override {
         BackupDialogTest::SetUp();
-        fillSampleRows();
+        fillRows();
         system().setDBName(u"host"_s);
         m_backup = folder() + u"host.bak"_s;
         connection().execute(BackupStatement::build(u"host"_s, m_backup, true));
