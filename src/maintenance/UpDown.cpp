@@ -8,6 +8,7 @@ namespace qensys {
 UpDown::UpDown(QLineEdit* buddy, int minimum, int maximum, QWidget* parent)
     : QAbstractSpinBox(parent), m_buddy(buddy), m_minimum(minimum), m_maximum(maximum) {
     setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setReadOnly(true);
     lineEdit()->hide();
     connect(m_buddy, &QLineEdit::textChanged, this, [this] { update(); });
