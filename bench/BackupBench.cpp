@@ -1,7 +1,7 @@
 // Embedded backup and restore of a database of about 500 MB, beside a plain copy of the same
-// file (the physical limit) and the sqlite3 shell's .backup. Opt-in: configure with
-// `cmake --preset bench`, build `BackupBench`, run it. Data goes under /tmp/qensys-bench
-// (QENSYS_BENCH_DIR overrides); the database is made once and kept for later runs.
+// file (the physical limit), the same copy flushed to disk, and the sqlite3 shell's .backup and .restore.
+// Opt-in: configure with `cmake --preset bench`, build `BackupBench`, run it. Data goes under
+// /tmp/qensys-bench (QENSYS_BENCH_DIR overrides); the database is made once and kept for later runs.
 #include "maintenance/BackupStatement.h"
 #include "platform/db/SqliteConnection.h"
 
@@ -93,8 +93,23 @@ void PlainCopy(benchmark::State& state) {
     timed(state, [] { runProgram(u"cp"_s, {livePath(), benchDir() + u"/copy.db"_s}); });
 }
 
+// The same copy made durable, as the embedded backup makes its copy.
+void PlainCopyThenSync(benchmark::State& state) {
+    timed(state, [] {
+        runProgram(u"cp"_s, {livePath(), benchDir() + u"/copy.db"_s});
+        runProgram(u"sync"_s, {benchDir() + u"/copy.db"_s});
+    });
+}
+
 void Sqlite3ShellBackup(benchmark::State& state) {
     timed(state, [] { runProgram(u"sqlite3"_s, {livePath(), u".backup '%1/shell.bak'"_s.arg(benchDir())}); });
+}
+
+// What a user would otherwise run to restore: the shell's .restore into a copy of the database.
+void Sqlite3ShellRestore(benchmark::State& state) {
+    timed(state, [] {
+        runProgram(u"sqlite3"_s, {benchDir() + u"/copy.db"_s, u".restore '%1'"_s.arg(backupPath())});
+    });
 }
 
 void EmbeddedBackup(benchmark::State& state) {
@@ -108,8 +123,10 @@ void EmbeddedRestore(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(PlainCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(PlainCopyThenSync)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Sqlite3ShellBackup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(EmbeddedBackup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Sqlite3ShellRestore)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(EmbeddedRestore)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {

@@ -27,6 +27,9 @@ FrmRestore::FrmRestore(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     m_dbName = HostContext::instance().DBName;
+    if (m_dbName.isEmpty() && HostContext::instance().connection() != nullptr) {
+        m_dbName = HostContext::instance().connection()->databaseName();
+    }
 
     auto* frame = new QFrame;
     frame->setObjectName(u"Frame1"_s);

@@ -231,6 +231,31 @@ void backupTo(SqliteConnection& connection, const QString& file) {
     syncPath(target.absolutePath(), O_RDONLY | O_DIRECTORY);
 }
 
+// While a restore replaces every page, a page cache that must spill to the file forces a journal
+// sync at each spill; up to this size (KiB) the pages stay in memory until the one commit.
+constexpr int RestoreCacheKiB = 1024 * 1024;
+
+// Sets the connection's page cache limit for its lifetime, then puts the previous one back.
+class CacheLimit {
+public:
+    CacheLimit(sqlite3* db, int kib) : m_db(db), m_saved(pragmaText(db, "PRAGMA cache_size")) {
+        sqlite3_exec(m_db, QByteArray("PRAGMA cache_size=-").append(QByteArray::number(kib)).constData(),
+                     nullptr, nullptr, nullptr);
+    }
+    ~CacheLimit() {
+        if (!m_saved.isEmpty()) {
+            sqlite3_exec(m_db, QByteArray("PRAGMA cache_size=").append(m_saved.toLatin1()).constData(),
+                         nullptr, nullptr, nullptr);
+        }
+    }
+    CacheLimit(const CacheLimit&) = delete;
+    CacheLimit& operator=(const CacheLimit&) = delete;
+
+private:
+    sqlite3* m_db;
+    QString m_saved;
+};
+
 // Names of the tables of a database, lower-cased; an empty error text when it could be read.
 QSet<QString> tablesOf(sqlite3* db, QString& error) {
     QSet<QString> tables;
@@ -275,7 +300,10 @@ void restoreFrom(SqliteConnection& connection, const QString& file) {
         refuse(u"'%1' 不是本系统数据库的备份文件(缺少数据表 %2)，数据库未作任何改变。"_s.arg(
             file, missing.join(u", "_s)));
     }
-    error = copyPages(connection.handle(), backup.get());
+    {
+        const CacheLimit roomy(connection.handle(), RestoreCacheKiB);
+        error = copyPages(connection.handle(), backup.get());
+    }
     if (!error.isEmpty()) {
         refuse(u"RESTORE DATABASE from '%1' failed: %2"_s.arg(file, error));
     }
