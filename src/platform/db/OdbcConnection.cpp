@@ -91,8 +91,10 @@ Recordset OdbcConnection::run(const QSqlDatabase& db, const QString& sql, const 
     try {
         return QueryRunner::run(db, sql, params, kSource, [seconds](QSqlQuery& query) {
             if (SQLHANDLE statement = handleOf(query.result()->handle())) {
-                SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT,
-                               reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds)), SQL_IS_UINTEGER);
+                // ODBC passes integer attributes in the pointer argument.
+                const auto timeout = static_cast<SQLULEN>(seconds);
+                auto* value = reinterpret_cast<SQLPOINTER>(timeout); // NOLINT(performance-no-int-to-ptr)
+                SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT, value, SQL_IS_UINTEGER);
             }
         });
     } catch (const ComError& error) {

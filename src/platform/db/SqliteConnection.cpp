@@ -109,7 +109,7 @@ sqlite3* SqliteConnection::handle() const {
 }
 
 void SqliteConnection::registerProcedure(const QString& name, Procedure procedure) {
-    m_procedures.insert(name.toUpper(), std::move(procedure));
+    m_procedures.insert(name.toUpper(), procedure);
 }
 
 Recordset SqliteConnection::runStatement(const QString& sql, const QVariantList& params) {
