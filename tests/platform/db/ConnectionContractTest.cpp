@@ -70,6 +70,10 @@ TYPED_TEST(ConnectionContract, BindsParametersInOrderAsValuesNeverAsSql) {
                                          {QStringLiteral("Zone")});
     EXPECT_EQ(rows.text(QStringLiteral("Data")), tricky);
     EXPECT_EQ(this->count(), 3);
+    this->m_db->execute(QStringLiteral("UPDATE Options SET Data = ? WHERE Name = ?"),
+                        {QVariant(), QStringLiteral("Zone")});
+    rows = this->m_db->execute(QStringLiteral("SELECT Data FROM Options WHERE Name = 'Zone'"));
+    EXPECT_TRUE(rows.value(QStringLiteral("Data")).isNull());
 }
 
 TYPED_TEST(ConnectionContract, RollbackUndoesAndCommitKeeps) {
