@@ -37,6 +37,8 @@ TEST_F(SqliteConnectionTest, RunsTsqlWithSqlServersMeaning) {
         {"SELECT isnull ( 'a' ,'b')", "a"},
         {"SELECT [a b] FROM (SELECT 7 As [a b])", "7"},
         {"SELECT [x/0] FROM (SELECT 1 As [x/0])", "1"},
+        {"SELECT [a]]b] FROM (SELECT 2 As [a]]b])", "2"},
+        {"SELECT \"a`b\" FROM (SELECT 3 As [a`b])", "3"},
         {"SELECT 'a/0' As v", "a/0"},
         {"SELECT 1 /* /0 */ As v", "1"},
         {"SELECT 0*1.5 As [Formula] ", "0"},
@@ -58,6 +60,9 @@ TEST_F(SqliteConnectionTest, RunsTsqlWithSqlServersMeaning) {
             ADD_FAILURE() << sql << ": " << error.what();
         }
     }
+    // A quoted name that no column has is an error, not a string.
+    EXPECT_THROW(m_db->execute(QStringLiteral("SELECT \"nosuch\", [no]]such] FROM (SELECT 1 AS a)")),
+                 ComError);
 }
 
 TEST_F(SqliteConnectionTest, DivisionByZeroFailsAsOnSqlServer) {
