@@ -50,12 +50,19 @@ SQLHANDLE handleOf(const QVariant& value) {
     return value.isValid() ? *static_cast<const SQLHANDLE*>(value.constData()) : nullptr;
 }
 
-// SQL Server refuses these inside a transaction.
+// SQL Server refuses BACKUP, RESTORE and ALTER DATABASE inside a transaction, wherever they
+// stand in the batch (a restore is often preceded by USE master).
 bool needsAutocommit(const QString& sql) {
+    bool afterAlter = false;
     for (const SqlToken& token : SqlTokenizer::tokenize(sql)) {
-        if (token.kind != SqlToken::Kind::Space) {
-            return token.isWord(u"BACKUP") || token.isWord(u"RESTORE");
+        if (token.kind == SqlToken::Kind::Space) {
+            continue;
         }
+        if (token.isWord(u"BACKUP") || token.isWord(u"RESTORE") ||
+            (afterAlter && token.isWord(u"DATABASE"))) {
+            return true;
+        }
+        afterAlter = token.isWord(u"ALTER");
     }
     return false;
 }
