@@ -58,10 +58,10 @@ SqliteConnection::SqliteConnection(const QString& filePath, bool create, QObject
 
     const QFileInfo info(filePath);
     if (!info.exists() && !create) {
-        throw openError(filePath, QStringLiteral("the file does not exist"));
+        throw openError(filePath, QStringLiteral("文件不存在"));
     }
     if (info.exists() && !info.isFile()) {
-        throw openError(filePath, QStringLiteral("not a file"));
+        throw openError(filePath, QStringLiteral("不是文件"));
     }
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(filePath);
