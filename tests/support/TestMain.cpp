@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-// Real widgets need an application object. Without a display (CI, test discovery) they run
-// on the offscreen platform.
+// Real widgets need an application object. The tests never need a display, also when the build
+// runs them to list their cases, so they default to the offscreen platform.
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
