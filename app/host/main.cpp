@@ -22,6 +22,7 @@ int takeScreenshots(host::HostSession& session, host::HostWindow& window, host::
     window.show();
     QApplication::processEvents();
     runner.save(window, u"host"_s);
+    runner.save(window.grabWithSystemMenuOpen(), u"host-menu"_s);
     for (const host::HostWindow::MenuEntry& entry : host::HostWindow::menuEntries()) {
         runner.setCode(entry.code);
         session.showSystem(entry.code);
