@@ -150,7 +150,7 @@ bool FrmFormula::CheckFormula(const QString& formula) {
         return true;
     }
     const std::optional<QString> expression = FormulaScan::testExpression(formula);
-    if (expression && testQueryRuns(*expression)) {
+    if (expression && FormulaScan::isArithmetic(*expression) && testQueryRuns(*expression)) {
         return true;
     }
     refuse();

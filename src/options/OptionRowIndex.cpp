@@ -19,33 +19,57 @@ int requireColumn(const Recordset& rows, const QString& name) {
 
 } // namespace
 
+OptionRowIndex::OptionRowIndex(const Recordset& rows, const QHash<QString, int>& positions)
+    : m_rows(rows), m_positions(positions), m_rowOfPosition(positions.size(), -1) {}
+
 void OptionRowIndex::build() {
     m_built = true;
     if (m_rows.isEmpty()) {
         return;
     }
-    const int nameColumn = requireColumn(m_rows, QStringLiteral("Name"));
+    m_nameColumn = requireColumn(m_rows, QStringLiteral("Name"));
+    auto missing = m_rowOfPosition.size();
     const QList<QVariantList>& rows = m_rows.rows();
-    m_rowOfName.reserve(rows.size());
-    // From the last row up, so that an earlier row of the same name replaces a later one.
-    for (auto i = rows.size() - 1; i >= 0; --i) {
-        const QVariant& name = rows.at(i).at(nameColumn);
-        if (!name.isNull()) {
-            m_rowOfName.insert(name.toString(), static_cast<int>(i));
+    for (int i = 0; i < rows.size() && missing > 0; ++i) {
+        const QVariant& name = rows.at(i).at(m_nameColumn);
+        if (name.isNull()) {
+            continue;
+        }
+        const auto wanted = m_positions.constFind(name.toString());
+        if (wanted != m_positions.cend() && m_rowOfPosition.at(wanted.value()) < 0) {
+            m_rowOfPosition.at(wanted.value()) = i;
+            --missing;
         }
     }
+}
+
+int OptionRowIndex::firstRowNamed(const QString& name) const {
+    const auto wanted = m_positions.constFind(name);
+    if (wanted != m_positions.cend()) {
+        return m_rowOfPosition.at(wanted.value());
+    }
+    const QList<QVariantList>& rows = m_rows.rows();
+    for (int i = 0; i < rows.size(); ++i) {
+        const QVariant& value = rows.at(i).at(m_nameColumn);
+        if (!value.isNull() && value.toString() == name) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 QString OptionRowIndex::data(const QString& name) {
     if (!m_built) {
         build();
     }
-    const auto found = m_rowOfName.constFind(name);
-    if (found == m_rowOfName.cend()) {
+    if (m_rows.isEmpty()) {
         return {};
     }
-    const int dataColumn = requireColumn(m_rows, QStringLiteral("Data"));
-    const QVariant& value = m_rows.rows().at(found.value()).at(dataColumn);
+    const int row = firstRowNamed(name);
+    if (row < 0) {
+        return {};
+    }
+    const QVariant& value = m_rows.rows().at(row).at(requireColumn(m_rows, QStringLiteral("Data")));
     return value.isNull() ? QString() : value.toString();
 }
 
