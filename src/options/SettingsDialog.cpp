@@ -104,8 +104,8 @@ QPushButton* ellipsisButton(QWidget* parent, const QString& name) {
 }
 
 template <typename Layout> Layout* compact(Layout* layout) {
-    layout->setContentsMargins(6, 2, 6, 4);
-    layout->setSpacing(2);
+    layout->setContentsMargins(6, 0, 6, 2);
+    layout->setSpacing(0);
     return layout;
 }
 
@@ -352,7 +352,6 @@ QWidget* SettingsDialog::buildMaterialPage() {
         check(Frame2_3, QStringLiteral("ChkNoNullMatNoShow"), QStringLiteral("物料编号不能为空"));
     compact(new QVBoxLayout(Frame2_3))->addWidget(ChkNoNullMatNoShow);
     m_materialLeft->addWidget(Frame2_3);
-    m_materialLeft->addStretch();
 
     auto* right = new QVBoxLayout;
     right->addWidget(buildPurchaseFrame());
@@ -367,7 +366,6 @@ QWidget* SettingsDialog::buildMaterialPage() {
         flow->addWidget(box);
     }
     right->addWidget(Frame3_2);
-    right->addStretch();
     columns->addLayout(m_materialLeft);
     columns->addLayout(right, 1);
     layout->addLayout(columns);
@@ -555,16 +553,22 @@ QWidget* SettingsDialog::buildProdPage() {
         named(new UpDown(TxtDeciDigitsSalary, 0, 8, Frame4_6), QStringLiteral("UpdSalaDeciCount")));
     decimals->addStretch();
 
-    auto* grid = new QGridLayout;
-    grid->setSpacing(3);
-    grid->addWidget(Frame4_3, 0, 0);
+    // Left column: registration above salaries; right column: import, cutting, decimal places.
+    auto* left = new QVBoxLayout;
+    left->setSpacing(3);
+    left->addWidget(Frame4_3);
+    left->addWidget(buildSalaryFrame());
+    left->addStretch();
     auto* right = new QVBoxLayout;
     right->setSpacing(3);
     right->addWidget(Frame4_5);
     right->addWidget(buildCuttingFrame());
-    grid->addLayout(right, 0, 1);
-    grid->addWidget(buildSalaryFrame(), 1, 0);
-    grid->addWidget(Frame4_6, 1, 1, Qt::AlignTop);
+    right->addStretch();
+    right->addWidget(Frame4_6);
+    auto* grid = new QHBoxLayout;
+    grid->setSpacing(3);
+    grid->addLayout(left, 1);
+    grid->addLayout(right, 1);
     layout->addLayout(grid);
     layout->addStretch();
     return page;
