@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -347,6 +348,30 @@ TEST_F(FrmOptionsTest, AttributePickerShowsAnyPickButOnlyOneToThreeAreStored) {
     EXPECT_TRUE(shownMessages().isEmpty());
 }
 
+TEST_F(FrmOptionsTest, TheFormulaEditorGetsTheTrimmedFormulaAndReturnsOnlyAnAcceptedOne) {
+    open(trelSysOptions, [&](QDialog& dialog) {
+        auto* formula = box(dialog, "TxtSalaryBonusFormula");
+        formula->setText(" [计件工资]*2 ");
+        const auto edit = [&](const QString& typed, const char* closeWith) {
+            runner().push([typed, closeWith](QDialog& editor) {
+                auto* text = child<QPlainTextEdit>(editor, "txtFormula");
+                EXPECT_EQ(text->toPlainText(), "[计件工资]*2");
+                text->setPlainText(typed);
+                button(editor, closeWith)->click();
+            });
+            button(dialog, "CmdFormula")->click();
+        };
+        edit("[基本工资]*9", "CmdExit");
+        EXPECT_EQ(formula->text(), " [计件工资]*2 ");
+        edit(" [基本工资]*1.5 ", "CmdOk");
+        EXPECT_EQ(formula->text(), "[基本工资]*1.5");
+        button(dialog, "CmdOK")->click();
+    });
+    EXPECT_EQ(runner().dialogsRun(), (QStringList{"FrmOptions", "FrmFormula", "FrmFormula"}));
+    EXPECT_EQ(stored("SalaryBonusFormula"), "[基本工资]*1.5");
+    EXPECT_TRUE(shownMessages().isEmpty());
+}
+
 TEST_F(FrmOptionsTest, StoredValuesOutsideTheirChoicesAreNormalisedByEitherDialog) {
     system().setSoftType(6);
     for (const qint32 code : {trelSysOptions, trelSysMOptions}) {
@@ -362,7 +387,7 @@ TEST_F(FrmOptionsTest, StoredValuesOutsideTheirChoicesAreNormalisedByEitherDialo
         options.ReadOptions();
         options.setParRyll_AddJO(1);
         show(code, [&](QDialog& dialog) {
-            EXPECT_EQ(box(dialog, "TxtZone")->text(), "ab ");
+            EXPECT_EQ(box(dialog, "TxtZone")->text(), "ab");
             EXPECT_EQ(box(dialog, "TxtProteriy_ID")->text(), "1");
             EXPECT_EQ(box(dialog, "TxtProteriyCaption")->text(), "正常");
             EXPECT_TRUE(ticked(dialog, "OptMakeBoundNo_0"));
