@@ -236,6 +236,7 @@ QGroupBox* SettingsDialog::buildDecimalFrame() {
     TxtDeciDigitsAmount =
         edit(Frame2_0, QStringLiteral("TxtDeciDigitsAmount"), QStringLiteral("4"), false, 40);
     auto* grid = compact(new QGridLayout(Frame2_0));
+    grid->setHorizontalSpacing(4);
     const std::array<QString, 3> captions = {QStringLiteral("数量小数位数:"), QStringLiteral("单价小数位数:"),
                                              QStringLiteral("金额小数位数:")};
     const std::array<QLineEdit*, 3> boxes = {TxtDeciDigitsQantity, TxtDeciDigitsPrice, TxtDeciDigitsAmount};
