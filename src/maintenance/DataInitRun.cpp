@@ -16,7 +16,7 @@ QString DataInitRun::run(const QList<DataInitNode>& nodes, const std::function<v
         open = true;
         for (const DataInitNode& node : nodes) {
             if (node.leaf && node.ticked) {
-                const QString failed = clearModule(node.key);
+                QString failed = clearModule(node.key);
                 if (!failed.isEmpty()) {
                     m_connection.rollbackTrans();
                     return failed;
