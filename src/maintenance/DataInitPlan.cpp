@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/services/CommonFuncs.h"
+#include "platform/services/SqlIdentifier.h"
 
 namespace qensys {
 
@@ -44,15 +45,9 @@ QString DataInitPlan::conditionOf(const DataInitPlanRow& row) {
     if (row.mainTable.isEmpty()) {
         return row.sqlWhere;
     }
-    const QString key = quoteName(row.keyColumn);
+    const QString key = bracketName(row.keyColumn);
     return key + QStringLiteral(" NOT IN (SELECT ") + key + QStringLiteral(" FROM ") +
-           quoteName(row.mainTable) + QStringLiteral(") ") + CommonFuncs::SqlText(row.sqlWhere, 2);
-}
-
-QString DataInitPlan::quoteName(const QString& name) {
-    QString quoted = name;
-    quoted.replace(QLatin1Char(']'), QStringLiteral("]]"));
-    return QLatin1Char('[') + quoted + QLatin1Char(']');
+           bracketName(row.mainTable) + QStringLiteral(") ") + CommonFuncs::SqlText(row.sqlWhere, 2);
 }
 
 } // namespace qensys

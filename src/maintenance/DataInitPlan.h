@@ -34,9 +34,6 @@ public:
     // The condition DeleteRows gets for row: sqlWhere as written, or the rows whose key no
     // longer occurs in the main table (and that satisfy sqlWhere).
     static QString conditionOf(const DataInitPlanRow& row);
-
-    // name as a bracketed identifier, a ']' inside doubled.
-    static QString quoteName(const QString& name);
 };
 
 } // namespace qensys

@@ -7,15 +7,14 @@ namespace qensys {
 
 namespace {
 [[noreturn]] void raiseNotSet(const QString& what) {
-    throw ComError(ErrorNumber::ObjectNotSet, QStringLiteral("Object variable not set: ") + what,
-                   QStringLiteral("HostContext"));
+    throw ComError(ErrorNumber::ObjectNotSet, QStringLiteral("未设置") + what, QStringLiteral("HostContext"));
 }
 } // namespace
 
 Connection& hostConnection() {
     Connection* connection = HostContext::instance().connection();
     if (connection == nullptr) {
-        raiseNotSet(QStringLiteral("Connect"));
+        raiseNotSet(QStringLiteral("数据库连接"));
     }
     return *connection;
 }
@@ -23,7 +22,7 @@ Connection& hostConnection() {
 TableTools& hostTableTools() {
     TableTools* tools = HostContext::instance().tableTools.get();
     if (tools == nullptr) {
-        raiseNotSet(QStringLiteral("TableTools"));
+        raiseNotSet(QStringLiteral("服务组件 TableTools"));
     }
     return *tools;
 }

@@ -1,14 +1,14 @@
 #include "maintenance/SizeFieldStatements.h"
 
+#include "platform/services/SqlIdentifier.h"
+
 namespace qensys {
 
 namespace {
 // A bracketed argument keeps a blank before its closing bracket; a ']' inside is doubled so
 // the value cannot end the bracket early.
 QString bracketed(const QString& value) {
-    QString inner = value;
-    inner.replace(QLatin1Char(']'), QStringLiteral("]]"));
-    return QLatin1Char('[') + inner + QStringLiteral(" ] ");
+    return bracketName(value + QLatin1Char(' ')) + QLatin1Char(' ');
 }
 } // namespace
 

@@ -2,6 +2,8 @@
 
 #include "platform/db/SqliteConnection.h"
 #include "platform/error/ComError.h"
+#include "platform/services/SqlIdentifier.h"
+#include "sample/SampleProcedure.h"
 
 #include <QRegularExpression>
 
@@ -17,12 +19,6 @@ QString argument(const QMap<QString, QString>& args, const QString& name) {
         }
     }
     return {};
-}
-
-QString quoted(const QString& name) {
-    QString inner = name;
-    inner.replace(QLatin1Char(']'), QStringLiteral("]]"));
-    return QLatin1Char('[') + inner + QLatin1Char(']');
 }
 
 [[noreturn]] void refuse(const QString& description) {
@@ -53,12 +49,12 @@ QMap<QString, QString> columnTypes(SqliteConnection& connection, const QString& 
 
 void convertColumn(SqliteConnection& connection, const QString& table, const QString& column,
                    const QString& type) {
-    const QString temporary = quoted(column + QStringLiteral("_new"));
+    const QString temporary = bracketName(column + QStringLiteral("_new"));
     connection.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, temporary, type));
-    connection.execute(QStringLiteral("UPDATE %1 SET %2 = %3").arg(table, temporary, quoted(column)));
-    connection.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, quoted(column)));
+    connection.execute(QStringLiteral("UPDATE %1 SET %2 = %3").arg(table, temporary, bracketName(column)));
+    connection.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, bracketName(column)));
     connection.execute(
-        QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(table, temporary, quoted(column)));
+        QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(table, temporary, bracketName(column)));
 }
 } // namespace
 
@@ -73,7 +69,7 @@ Recordset addSizeFieldsForTrel(SqliteConnection& connection, const QMap<QString,
     const int sizes = connection.execute(QStringLiteral("SELECT COUNT(*) AS Sizes FROM DictSize"))
                           .text(QStringLiteral("Sizes"))
                           .toInt();
-    const QString table = quoted(tableName);
+    const QString table = bracketName(tableName);
     // One table is rebuilt completely or not at all.
     connection.execute(QStringLiteral("SAVEPOINT AddSizeFields"));
     try {
@@ -82,7 +78,7 @@ Recordset addSizeFieldsForTrel(SqliteConnection& connection, const QMap<QString,
             const auto found = existing.constFind(column.toUpper());
             if (found == existing.cend()) {
                 connection.execute(
-                    QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, quoted(column), type));
+                    QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, bracketName(column), type));
             } else if (found->simplified().compare(type, Qt::CaseInsensitive) != 0) {
                 convertColumn(connection, table, column, type);
             }
@@ -96,8 +92,8 @@ Recordset addSizeFieldsForTrel(SqliteConnection& connection, const QMap<QString,
     return {};
 }
 
-void registerSizeFieldProcedure(SqliteConnection& connection) {
-    connection.registerProcedure(QStringLiteral("P_AddSizeFieldsForTrel"), addSizeFieldsForTrel);
-}
+namespace {
+const SampleProcedure registration(QStringLiteral("P_AddSizeFieldsForTrel"), &addSizeFieldsForTrel);
+} // namespace
 
 } // namespace qensys::sample
