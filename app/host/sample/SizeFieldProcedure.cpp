@@ -25,11 +25,12 @@ QString argument(const QMap<QString, QString>& args, const QString& name) {
     throw ComError(ErrorNumber::CommandRefused, description, Source);
 }
 
-// The data type goes into DDL as it is, so it must be a type name and nothing more:
-// "int", "decimal(18, 2)", "varchar(10)".
+// The data type goes into DDL as it is, so it must be one type name and nothing more: "int",
+// "decimal(18,2)", "nvarchar(max)".
 QString checkedType(const QString& type) {
     static const QRegularExpression typeName(
-        QStringLiteral(R"(^[A-Za-z][A-Za-z0-9_ ]*(\(\s*\d+\s*(,\s*\d+\s*)?\))?$)"));
+        QStringLiteral(R"(^[A-Za-z_][A-Za-z0-9_]*(\(\s*(\d+|max)\s*(,\s*\d+\s*)?\))?$)"),
+        QRegularExpression::CaseInsensitiveOption);
     if (!typeName.match(type).hasMatch()) {
         refuse(QStringLiteral("Column, parameter, or variable: cannot find data type %1.").arg(type));
     }
