@@ -135,7 +135,7 @@ TEST_P(ConstructSizeOutcomeTest, EndsAsTheRunWentAndClosesTheDialog) {
     EXPECT_EQ(run.value, c.value);
     EXPECT_FALSE(run.barVisible);
     EXPECT_FALSE(run.dialogOpen);
-    for (const QString table : {QStringLiteral("Orders"), QStringLiteral("Stock"), QStringLiteral("Wip")}) {
+    for (const QString& table : {QStringLiteral("Orders"), QStringLiteral("Stock"), QStringLiteral("Wip")}) {
         EXPECT_EQ(columnsOf(table).size() > 1, c.rebuilt.contains(table)) << table.toStdString();
     }
 }
@@ -143,8 +143,15 @@ TEST_P(ConstructSizeOutcomeTest, EndsAsTheRunWentAndClosesTheDialog) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, ConstructSizeOutcomeTest,
     ::testing::Values(
-        OutcomeCase{
-            "NothingListed", "", MessageAnswer::Yes, {}, {"提示!: 不存在需要尺码构造的数据表!"}, 2, 100, -1},
+        OutcomeCase{"NothingListed",
+                    "",
+                    MessageAnswer::Yes,
+                    {},
+                    {"提示!: 不存在需要尺码构造的数据表!"},
+                    2,
+                    100,
+                    -1,
+                    {}},
         OutcomeCase{"AnsweredNo",
                     "('Orders', 'int')",
                     MessageAnswer::No,
@@ -152,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"询问?: 是否进行尺码构造?"},
                     2,
                     100,
-                    -1},
+                    -1,
+                    {}},
         OutcomeCase{"EveryNameBlank",
                     "('', 'int'), (' ', NULL)",
                     MessageAnswer::Yes,
@@ -160,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"询问?: 是否进行尺码构造?", "提示!: 尺码构造完成!"},
                     0,
                     4,
-                    4},
+                    4,
+                    {}},
         // Tmp_Gone is no table: the first two keep their columns, the rest and DictSize are left.
         OutcomeCase{"ThirdTableFails",
                     "('Orders', NULL), ('Stock', NULL), ('Tmp_Gone', 'int'), ('Wip', 'int')",
@@ -172,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                     6,
                     3,
                     {"Orders", "Stock"}}),
-    [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<OutcomeCase>& param) { return std::string(param.param.name); });
 
 } // namespace
 } // namespace qensys::test

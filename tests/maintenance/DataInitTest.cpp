@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](QDialog& d) { tick(d, QStringLiteral("R1")); },
                      {3, 4, 3, 3, 3, 2, 0}},
         DeletionCase{"SelectAll", [](QDialog& d) { click(d, "ChkSelectAll"); }, {0, 0, 1, 1, 1, 0, 0}}),
-    [](const ::testing::TestParamInfo<DeletionCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DeletionCase>& param) { return std::string(param.param.name); });
 
 TEST_F(DataInitTest, AnsweringNoChangesNothing) {
     messages().pushAnswer(MessageAnswer::No);
@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, DataInitFailureTest,
     ::testing::Values(FailureCase{"DeleteRowsFalse", false, "提示!: 表Orders初始化失败!"},
                       FailureCase{"DeleteRowsRaises", true, "CmdOK_Click: 程序错误,请重试!"}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
 
 TEST_F(DataInitTest, RunsTheStatementsWithCaptionsAndKeysAsParameters) {
     RecordingConnection recording(&connection());
