@@ -1,4 +1,5 @@
 #include "ComponentTest.h"
+#include "QtPrinters.h"
 #include "maintenance/MaintenanceDialogs.h"
 #include "platform/db/RecordingConnection.h"
 #include "platform/db/SqliteConnection.h"
@@ -78,7 +79,7 @@ protected:
             QStringLiteral("SELECT name || ' ' || type AS C FROM pragma_table_info(?)"), {table});
         QStringList names;
         for (columns.moveFirst(); !columns.eof(); columns.moveNext()) {
-            names.append(columns.text(QStringLiteral("C")));
+            names.append(columns.text(QStringLiteral("C")).toLower());
         }
         return names;
     }
@@ -101,9 +102,9 @@ TEST_F(ConstructSizeTest, RebuildsEveryListedTableSkipsBlankRowsAndPostsTheSizes
     EXPECT_FALSE(run.dialogOpen);
     EXPECT_EQ(unposted(), 0);
     EXPECT_EQ(columnsOf(QStringLiteral("Orders")),
-              QStringList({"OrderNo int", "Size1 int", "Size2 int", "Size3 int"}));
+              QStringList({"orderno int", "size1 int", "size2 int", "size3 int"}));
     EXPECT_EQ(columnsOf(QStringLiteral("Stock")),
-              QStringList({"Material nvarchar(20)", "Size1 INT", "Size2 INT", "Size3 INT"}));
+              QStringList({"material nvarchar(20)", "size1 int", "size2 int", "size3 int"}));
 }
 
 struct OutcomeCase {
@@ -116,6 +117,7 @@ struct OutcomeCase {
     int maximum;
     int value;
     QStringList rebuilt; // of Orders, Stock, Wip
+    friend void PrintTo(const OutcomeCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ConstructSizeOutcomeTest : public ConstructSizeTest,

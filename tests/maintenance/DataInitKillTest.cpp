@@ -1,4 +1,5 @@
 #include "DataInitFixture.h"
+#include "QtPrinters.h"
 #include "maintenance/DataInitRun.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/services/TableTools.h"

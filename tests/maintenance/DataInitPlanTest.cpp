@@ -1,5 +1,7 @@
 #include "maintenance/DataInitPlan.h"
 
+#include "QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace qensys {
@@ -8,6 +10,7 @@ namespace {
 struct ConditionCase {
     DataInitPlanRow row;
     const char* condition;
+    friend void PrintTo(const ConditionCase& c, std::ostream* out) { *out << c.condition; }
 };
 
 class DataInitConditionTest : public ::testing::TestWithParam<ConditionCase> {};

@@ -1,5 +1,6 @@
 #include "ComponentTest.h"
 #include "DataInitFixture.h"
+#include "QtPrinters.h"
 #include "maintenance/MaintenanceDialogs.h"
 #include "platform/db/RecordingConnection.h"
 #include "platform/db/SqliteConnection.h"
@@ -78,6 +79,9 @@ struct Progress {
     int value;
     bool visible;
     bool operator==(const Progress&) const = default;
+    friend void PrintTo(const Progress& c, std::ostream* out) {
+        *out << c.maximum << "/" << c.value << (c.visible ? " shown" : " hidden");
+    }
 };
 
 Progress progressOf(QDialog& dialog) {
@@ -130,7 +134,9 @@ protected:
         ComponentTest::TearDown();
     }
 
-    void withDialog(const std::function<void(QDialog&)>& work) {
+    // Opens the dialog and hands it to work; answer is the answer to the question.
+    void withDialog(const std::function<void(QDialog&)>& work, MessageAnswer answer = MessageAnswer::Yes) {
+        messages().pushAnswer(answer);
         bool ran = false;
         runner().push([&](QDialog& dialog) {
             ran = true;
@@ -209,6 +215,7 @@ struct DeletionCase {
     const char* name;
     std::function<void(QDialog&)> ticks;
     QList<int> left; // Orders, OrderLines, Bundles, Tickets, CutBills, Wages, Shirts
+    friend void PrintTo(const DeletionCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class DataInitDeletionTest : public DataInitTest, public ::testing::WithParamInterface<DeletionCase> {};
@@ -254,13 +261,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DeletionCase>& param) { return std::string(param.param.name); });
 
 TEST_F(DataInitTest, AnsweringNoChangesNothing) {
-    messages().pushAnswer(MessageAnswer::No);
-    withDialog([&](QDialog& dialog) {
-        click(dialog, "ChkSelectAll");
-        const Progress before = progressOf(dialog);
-        click(dialog, "CmdOK");
-        EXPECT_EQ(progressOf(dialog), before);
-    });
+    withDialog(
+        [&](QDialog& dialog) {
+            click(dialog, "ChkSelectAll");
+            const Progress before = progressOf(dialog);
+            click(dialog, "CmdOK");
+            EXPECT_EQ(progressOf(dialog), before);
+        },
+        MessageAnswer::No);
     EXPECT_EQ(counts(), initial);
     EXPECT_EQ(shown(), QStringList({"询问?: 是否进行数据初始化?"}));
 }
@@ -269,6 +277,7 @@ struct FailureCase {
     const char* name;
     bool raise;
     const char* box;
+    friend void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class DataInitFailureTest : public DataInitTest, public ::testing::WithParamInterface<FailureCase> {};

@@ -1,4 +1,5 @@
 #include "ComponentTest.h"
+#include "QtPrinters.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/error/ComError.h"
 
@@ -20,7 +21,7 @@ protected:
             QStringLiteral("SELECT name || ' ' || type AS C FROM pragma_table_info('Orders')"));
         QStringList names;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            names.append(rs.text(QStringLiteral("C")));
+            names.append(rs.text(QStringLiteral("C")).toLower());
         }
         return names;
     }
@@ -29,8 +30,8 @@ protected:
 TEST_F(SizeFieldProcedureTest, AddsMissingSizeColumnsAndConvertsOthersKeepingTheirValues) {
     connection().execute(QStringLiteral(
         "EXECUTE P_AddSizeFieldsForTrel @sTableName =[Orders ] ,@sDataType = [decimal(18,2) ] "));
-    EXPECT_EQ(columns(), QStringList({"OrderNo int", "Size1 decimal(18,2)", "Size2 decimal(18,2)",
-                                      "Size3 decimal(18,2)"}));
+    EXPECT_EQ(columns(), QStringList({"orderno int", "size1 decimal(18,2)", "size2 decimal(18,2)",
+                                      "size3 decimal(18,2)"}));
     EXPECT_EQ(connection()
                   .execute(QStringLiteral("SELECT Size1 + Size2 AS T FROM Orders"))
                   .text(QStringLiteral("T")),

@@ -1,5 +1,7 @@
 #include "maintenance/SizeFieldStatements.h"
 
+#include "QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace qensys {
@@ -9,6 +11,7 @@ struct StatementCase {
     const char* tableName;
     const char* dataType;
     const char* statement;
+    friend void PrintTo(const StatementCase& c, std::ostream* out) { *out << c.statement; }
 };
 
 class SizeFieldStatementTest : public ::testing::TestWithParam<StatementCase> {};
