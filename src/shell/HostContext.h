@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
 #include <memory>
 
 namespace qensys {
@@ -43,6 +42,10 @@ private:
     HostContext();
     std::unique_ptr<ServiceFactory> m_factory;
 };
+
+// Hands a freshly created service component the context, through the four setters in their
+// fixed order: SetConnection, SetLanguage, SetAppPath, SetOperator.
+void configureService(ServiceComponent& service);
 
 // Creates DataTools, TableTools and AuxTools anew and hands each the context, replacing the
 // previous ones. Raises when a component cannot be created.

@@ -7,6 +7,10 @@ namespace qensys {
 // Folder of the component's own library file, ending in one separator.
 QString GetAppPath();
 
+// folder with exactly one trailing separator; a folder that already ends in one (the root)
+// stays as it is.
+QString withTrailingSeparator(const QString& folder);
+
 // Only inside a catch block: the pending error's source extended by " --> " + procedure +
 // "[" + line + "]".
 QString BuildErrorSource(const QString& procedure, qint32 line);

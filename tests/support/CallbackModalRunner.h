@@ -3,7 +3,6 @@
 #include "platform/ui/ModalRunner.h"
 
 #include <QStringList>
-
 #include <deque>
 #include <functional>
 

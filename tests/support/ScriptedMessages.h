@@ -3,7 +3,6 @@
 #include "platform/ui/MessageService.h"
 
 #include <QList>
-
 #include <deque>
 
 namespace qensys::test {

@@ -1,5 +1,4 @@
 #include <QApplication>
-
 #include <gtest/gtest.h>
 
 // Real widgets need an application object; CTest sets QT_QPA_PLATFORM=offscreen.

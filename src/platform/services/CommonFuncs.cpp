@@ -1,0 +1,80 @@
+#include "platform/services/CommonFuncs.h"
+
+#include "platform/services/IniDocument.h"
+
+#include <QLineEdit>
+
+namespace qensys::CommonFuncs {
+
+QString ReadIni(const QString& key, const QString& section, const QString& filePath) {
+    const std::optional<IniDocument> document = IniDocument::load(filePath);
+    return document ? document->value(section, key) : QString();
+}
+
+bool WriteIni(const QString& value, const QString& key, const QString& section, const QString& filePath) {
+    std::optional<IniDocument> document = IniDocument::load(filePath);
+    if (!document || !document->setValue(section, key, value)) {
+        return false;
+    }
+    return document->save(filePath);
+}
+
+QString SqlText(const QString& condition, int /*mode*/) {
+    if (condition.trimmed().isEmpty()) {
+        return {};
+    }
+    return QStringLiteral(" AND (") + condition + QStringLiteral(") ");
+}
+
+void SelectAllText(QLineEdit* box) {
+    if (box != nullptr) {
+        box->selectAll();
+    }
+}
+
+bool ToBoolean(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
+        return true;
+    }
+    bool isNumber = false;
+    const double number = trimmed.toDouble(&isNumber);
+    return isNumber && number != 0.0;
+}
+
+void FilterKey(qint16& key, bool upperCase) {
+    constexpr qint16 backspace = 8;
+    if (key == backspace) {
+        return;
+    }
+    if (key >= 'a' && key <= 'z') {
+        if (upperCase) {
+            key = static_cast<qint16>(key - 'a' + 'A');
+        }
+        return;
+    }
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) {
+        return;
+    }
+    key = 0;
+}
+
+QString CipherText(const QString& text, const QString& key) {
+    // Each printable ASCII character x becomes (k - x) mod 95 within 32..126, k cycling through
+    // the key: applying the same key twice gives x back, and the result stays printable.
+    constexpr int first = 32;
+    constexpr int span = 95;
+    QString result = text;
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        const int x = result.at(i).unicode();
+        if (x < first || x >= first + span) {
+            continue;
+        }
+        const int k = key.isEmpty() ? 0 : key.at(i % key.size()).unicode() % span;
+        const int mapped = ((k - (x - first)) % span + span) % span;
+        result[i] = QChar(first + mapped);
+    }
+    return result;
+}
+
+} // namespace qensys::CommonFuncs

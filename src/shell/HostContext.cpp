@@ -1,0 +1,64 @@
+#include "shell/HostContext.h"
+
+#include "platform/error/ComError.h"
+
+namespace qensys {
+
+HostContext::HostContext() : m_factory(std::make_unique<ServiceFactory>()) {}
+
+HostContext& HostContext::instance() {
+    static HostContext context;
+    return context;
+}
+
+void HostContext::setServiceFactory(std::unique_ptr<ServiceFactory> factory) {
+    m_factory = factory ? std::move(factory) : std::make_unique<ServiceFactory>();
+}
+
+void HostContext::reset() {
+    Connect.clear();
+    ServerConnect.clear();
+    Operator.clear();
+    DBName.clear();
+    Language = 0;
+    SoftType = 0;
+    AppPath.clear();
+    SysOptions.clear();
+    dataTools.reset();
+    tableTools.reset();
+    auxTools.reset();
+    setServiceFactory(nullptr);
+}
+
+void configureService(ServiceComponent& service) {
+    const HostContext& context = HostContext::instance();
+    service.SetConnection(context.connection());
+    service.SetLanguage(context.Language);
+    service.SetAppPath(context.AppPath);
+    service.SetOperator(context.Operator);
+}
+
+namespace {
+
+template <typename Service>
+void replaceService(std::unique_ptr<Service>& slot, std::unique_ptr<Service> created, const char* name) {
+    if (!created) {
+        throw ComError(ErrorNumber::Application,
+                       QStringLiteral("无法创建服务组件 %1").arg(QLatin1String(name)),
+                       QStringLiteral("InitServices"));
+    }
+    slot = std::move(created);
+    configureService(*slot);
+}
+
+} // namespace
+
+void InitServices() {
+    HostContext& context = HostContext::instance();
+    ServiceFactory& factory = context.serviceFactory();
+    replaceService(context.dataTools, factory.createDataTools(), "DataTools");
+    replaceService(context.tableTools, factory.createTableTools(), "TableTools");
+    replaceService(context.auxTools, factory.createAuxTools(), "AuxTools");
+}
+
+} // namespace qensys

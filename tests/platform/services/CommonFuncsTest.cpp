@@ -1,0 +1,157 @@
+#include "platform/services/CommonFuncs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace qensys::test {
+namespace {
+
+using namespace qensys::CommonFuncs;
+
+class IniTest : public ::testing::Test {
+protected:
+    QString write(const QByteArray& bytes) {
+        QFile file(path());
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path();
+    }
+    QByteArray bytes() const {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QString path() const { return dir.filePath(QStringLiteral("Setting.ini")); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(IniTest, ReadsWhatWindowsAndHandWrittenFilesHold) {
+    const QString file = write("\xEF\xBB\xBF; written by hand\r\n"
+                               "[Backup]\r\n"
+                               "# a comment = not a key\r\n"
+                               "\r\n"
+                               "  Path = D:\\备份\\  \r\n"
+                               "path=second\r\n"
+                               "Quoted=\"  padded  \"\r\n"
+                               "[Other]\r\n"
+                               "Path=other\r\n"
+                               "[BACKUP]\r\n"
+                               "Late=in a second block\r\n");
+    const std::tuple<const char*, const char*, QString> cases[] = {
+        {"Path", "Backup", QStringLiteral("D:\\备份\\")},
+        {"PATH", "backup", QStringLiteral("D:\\备份\\")}, // the first of duplicates, any case
+        {"Quoted", "Backup", QStringLiteral("  padded  ")},
+        {"Path", "Other", QStringLiteral("other")},
+        {"Late", "Backup", QStringLiteral("in a second block")},
+        {"# a comment", "Backup", QString()},
+        {"Missing", "Backup", QString()},
+        {"Path", "Missing", QString()},
+    };
+    for (const auto& [key, section, expected] : cases) {
+        EXPECT_EQ(ReadIni(key, section, file), expected) << key << " in " << section;
+    }
+    EXPECT_EQ(ReadIni("Path", "Backup", dir.filePath("none.ini")), QString());
+}
+
+TEST_F(IniTest, WritingChangesOnlyItsOwnLine) {
+    const QByteArray before =
+        "\xEF\xBB\xBF; keep me\r\n[Backup]\r\nPath=old\r\nmode = 1\r\n\r\n[Other]\r\nX=1\r\n";
+    write(before);
+
+    EXPECT_TRUE(WriteIni("D:\\new", "PATH", "backup", path()));
+    EXPECT_TRUE(WriteIni("2", "Time", "Backup", path()));
+    EXPECT_TRUE(WriteIni("甲", "Name", "WindowLocation", path()));
+    EXPECT_EQ(bytes(),
+              QByteArray("\xEF\xBB\xBF; keep me\r\n[Backup]\r\nPath=D:\\new\r\nmode = 1\r\nTime=2\r\n\r\n"
+                         "[Other]\r\nX=1\r\n\r\n[WindowLocation]\r\nName=\xE7\x94\xB2\r\n"));
+}
+
+TEST_F(IniTest, EveryValueReadsBackAsWritten) {
+    const QString values[] = {"",   "plain", "  blanks around  ", "\"quoted\"", "a=b;c#d", "中文 路径\\x",
+                              "[x]"};
+    for (const QString& value : values) {
+        ASSERT_TRUE(WriteIni(value, "Key", "Section", path())) << value.toStdString();
+        EXPECT_EQ(ReadIni("Key", "Section", path()), value);
+    }
+    EXPECT_EQ(bytes().count("Key="), 1);
+}
+
+TEST_F(IniTest, AFailedWriteLeavesTheFileAsItWas) {
+    const QByteArray before = "[Backup]\nPath=old\n";
+    write(before);
+    EXPECT_FALSE(WriteIni("two\nlines", "Path", "Backup", path()));
+    EXPECT_FALSE(WriteIni("x", "a=b", "Backup", path()));
+    EXPECT_FALSE(WriteIni("x", "", "Backup", path()));
+    EXPECT_FALSE(WriteIni("x", "Path", "Back]up", path()));
+    EXPECT_EQ(bytes(), before);
+
+    // An existing path that cannot be read as a file is not replaced.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Folder.ini"));
+    EXPECT_FALSE(WriteIni("x", "Path", "Backup", dir.filePath("Folder.ini")));
+    EXPECT_TRUE(QFileInfo(dir.filePath("Folder.ini")).isDir());
+    // A folder that does not exist.
+    EXPECT_FALSE(WriteIni("x", "Path", "Backup", dir.filePath("missing/Setting.ini")));
+}
+
+TEST(CommonFuncs, SqlTextToBooleanFilterKey) {
+    EXPECT_EQ(SqlText("", 2), QString());
+    EXPECT_EQ(SqlText("  ", 2), QString());
+    EXPECT_EQ(SqlText("Flag = 1", 2), QStringLiteral(" AND (Flag = 1) "));
+
+    const std::pair<const char*, bool> booleans[] = {{"True", true}, {"true", true}, {" TRUE ", true},
+                                                     {"-1", true},   {"1", true},    {"False", false},
+                                                     {"0", false},   {"", false},    {"yes", false}};
+    for (const auto& [text, expected] : booleans) {
+        EXPECT_EQ(ToBoolean(text), expected) << text;
+    }
+
+    const std::pair<char, qint16> keys[] = {{'a', 'A'}, {'Z', 'Z'}, {'5', '5'},
+                                            {'\b', 8},  {'-', 0},   {' ', 0}};
+    for (const auto& [typed, expected] : keys) {
+        qint16 key = typed;
+        FilterKey(key, true);
+        EXPECT_EQ(key, expected) << typed;
+    }
+    qint16 lower = 'q';
+    FilterKey(lower, false);
+    EXPECT_EQ(lower, 'q');
+}
+
+TEST(CommonFuncs, CipherTextIsAnInvolutionThatKeepsPrintableTextPrintable) {
+    QRandomGenerator random(20261213);
+    const auto randomText = [&random](int maxLength, bool printableOnly) {
+        QString text;
+        const int length = random.bounded(maxLength + 1);
+        for (int i = 0; i < length; ++i) {
+            const int pick = random.bounded(10);
+            if (printableOnly || pick < 8) {
+                text.append(QChar(random.bounded(32, 127)));
+            } else {
+                text.append(pick == 8 ? QChar(random.bounded(0x4E00, 0x9FA5)) : QChar(random.bounded(0, 32)));
+            }
+        }
+        return text;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        const QString key = randomText(12, round % 2 == 0);
+        const QString plain = randomText(30, round % 3 != 0);
+        const QString cipher = CipherText(plain, key);
+        ASSERT_EQ(cipher.size(), plain.size());
+        EXPECT_EQ(CipherText(cipher, key), plain) << plain.toStdString() << " / " << key.toStdString();
+        for (qsizetype i = 0; i < plain.size(); ++i) {
+            const bool printable = plain.at(i).unicode() >= 32 && plain.at(i).unicode() <= 126;
+            if (printable) {
+                EXPECT_TRUE(cipher.at(i).unicode() >= 32 && cipher.at(i).unicode() <= 126);
+            } else {
+                EXPECT_EQ(cipher.at(i), plain.at(i));
+            }
+        }
+    }
+    EXPECT_NE(CipherText("password", "Zelkor"), QStringLiteral("password"));
+}
+
+} // namespace
+} // namespace qensys::test

@@ -1,0 +1,53 @@
+#include "ComponentTest.h"
+
+#include "platform/db/SqliteConnection.h"
+#include "platform/ui/UiServices.h"
+#include "sample/SampleDatabase.h"
+#include "shell/HostContext.h"
+#include "shell/System.h"
+
+namespace qensys::test {
+
+ComponentTest::ComponentTest() = default;
+ComponentTest::~ComponentTest() = default;
+
+void ComponentTest::SetUp() {
+    HostContext::instance().reset();
+    auto messages = std::make_unique<ScriptedMessages>();
+    m_messages = messages.get();
+    UiServices::setMessages(std::move(messages));
+    auto runner = std::make_unique<CallbackModalRunner>();
+    m_runner = runner.get();
+    UiServices::setModalRunner(std::move(runner));
+
+    m_dir = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(m_dir->isValid());
+    m_connection = std::make_unique<SqliteConnection>(m_dir->filePath(QStringLiteral("host.db")), true);
+    sample::createSchema(*m_connection);
+    sample::registerProcedures(*m_connection);
+
+    m_system = std::make_unique<System>();
+    m_system->setConnect(m_connection.get());
+    m_system->setAppPath(folder());
+}
+
+void ComponentTest::TearDown() {
+    m_system.reset();
+    HostContext::instance().reset();
+    UiServices::setMessages(nullptr);
+    UiServices::setModalRunner(nullptr);
+    m_messages = nullptr;
+    m_runner = nullptr;
+    m_connection.reset();
+    m_dir.reset();
+}
+
+void ComponentTest::fillSampleRows() {
+    sample::insertSampleRows(*m_connection);
+}
+
+QString ComponentTest::folder() const {
+    return m_dir->path() + QLatin1Char('/');
+}
+
+} // namespace qensys::test
