@@ -5,6 +5,7 @@
 #include "tools/OperatorPassword.h"
 #include "tools/ToolsDialogs.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QFocusEvent>
 #include <QLineEdit>

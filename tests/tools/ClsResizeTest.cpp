@@ -75,6 +75,7 @@ TEST(ClsResize, GrowingTheFormAppliesEachControlsRule) {
     };
     auto form = std::make_shared<FakeForm>(6000, 4000);
     std::vector<std::shared_ptr<FakeControl>> controls;
+    controls.reserve(cases.size());
     for (const Case& c : cases) {
         controls.push_back(form->add(QStringLiteral("TextBox"), box(QString::fromUtf8(c.tag))));
     }

@@ -87,7 +87,7 @@ protected:
         EXPECT_TRUE(QDir().mkpath(appFolder));
         const QString program = PrintProgramPath(appFolder);
         EXPECT_TRUE(QFile::copy(QStringLiteral(QENSYS_PRINTSTUB), program));
-        const QString record = folder() + QStringLiteral("arguments.txt");
+        QString record = folder() + QStringLiteral("arguments.txt");
         qputenv("QENSYS_PRINTSTUB_RECORD", record.toLocal8Bit());
         return record;
     }
@@ -155,7 +155,7 @@ TEST_F(PrintSettingTest, LaunchesTheReportProgramWithTheCommandLineWords) {
             QTest::qWait(50);
         }
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(key);
-        const QString words = QString::fromLocal8Bit(file.readAll());
+        QString words = QString::fromLocal8Bit(file.readAll());
         file.remove();
         return words;
     };
