@@ -5,7 +5,6 @@
 
 namespace qensys {
 
-void registerOptionsDialogs() {
-}
+void registerOptionsDialogs() {}
 
 } // namespace qensys

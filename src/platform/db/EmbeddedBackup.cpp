@@ -2,7 +2,9 @@
 
 namespace qensys::EmbeddedBackup {
 
-bool handles(const QString& /*sql*/) { return false; }
+bool handles(const QString& /*sql*/) {
+    return false;
+}
 
 void run(SqliteConnection& /*connection*/, const QString& /*sql*/) {}
 

@@ -24,9 +24,17 @@ public:
     bool inTransaction() const override;
 
 private:
+    Recordset run(const QSqlDatabase& db, const QString& sql, const QVariantList& params) const;
+    Recordset runInAutocommit(const QString& sql, const QVariantList& params);
+    void endTransaction(const QString& step, bool commit);
+
+    QString m_connectionString;
     QString m_connectionName;
     QSqlDatabase m_db;
+    // beginTrans asks for a transaction; the server's begins with the first ordinary statement,
+    // so that a BACKUP or RESTORE sent first still runs in autocommit mode.
     bool m_inTransaction = false;
+    bool m_serverTransaction = false;
 };
 
 } // namespace qensys

@@ -5,7 +5,6 @@
 
 #include <QPointer>
 #include <QStringList>
-
 #include <optional>
 #include <vector>
 
@@ -38,6 +37,11 @@ public:
     void setDatabaseName(const QString& name) { m_databaseName = name; }
 
 private:
+    // Records the statement; the scripted answer when an entry matches (a scripted failure is
+    // raised), else nothing.
+    std::optional<Recordset> answer(const QString& sql, const QVariantList& params);
+    void transactionStep(const QString& step, void (Connection::*forward)(), bool after);
+
     struct Scripted {
         QString contains;
         std::optional<Recordset> result;

@@ -2,9 +2,9 @@
 
 #include "platform/db/Connection.h"
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <QSqlDatabase>
-
 #include <functional>
 
 struct sqlite3;
@@ -39,10 +39,20 @@ public:
     QSqlDatabase& database() { return m_db; }
 
 private:
+    static int progress(void* self);
+    void closeDatabase();
+    Recordset runStatement(const QString& sql, const QVariantList& params);
+    void runTransactionStep(const QString& traceText, const QString& sql);
+
     QString m_filePath;
     QString m_connectionName;
     QSqlDatabase m_db;
     QMap<QString, Procedure> m_procedures; // keys upper-cased
+    // Command time-out: the running statement's clock, its limit (0: none) and whether the
+    // limit interrupted it.
+    QElapsedTimer m_clock;
+    qint64 m_limitMs = 0;
+    bool m_timedOut = false;
 };
 
 } // namespace qensys

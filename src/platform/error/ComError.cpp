@@ -18,7 +18,8 @@ ComError pendingError() {
     } catch (const ComError& error) {
         return error;
     } catch (const std::exception& error) {
-        return {ErrorNumber::Application, QString::fromLocal8Bit(error.what()), QStringLiteral("QenSystemForTrel63")};
+        return {ErrorNumber::Application, QString::fromLocal8Bit(error.what()),
+                QStringLiteral("QenSystemForTrel63")};
     } catch (...) {
         return {ErrorNumber::Application, QStringLiteral("未知错误"), QStringLiteral("QenSystemForTrel63")};
     }

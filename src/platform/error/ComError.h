@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <exception>
 #include <string>
 
@@ -12,9 +11,14 @@ namespace ErrorNumber {
 constexpr qint32 Overflow = 6;
 constexpr qint32 ObjectNotSet = 91;
 constexpr qint32 NoCurrentRow = 3021;
+constexpr qint32 ItemNotFound = 3265;
 constexpr qint32 Application = 1000;
 // 0x80040E14: the server refused a command (syntax, permission, a file it cannot open).
 constexpr qint32 CommandRefused = -2147217900;
+// 0x80004005: the connection to the database could not be opened.
+constexpr qint32 ConnectionFailed = -2147467259;
+// 0x80040E31: a statement ran longer than the command time-out.
+constexpr qint32 QueryTimeout = -2147217871;
 } // namespace ErrorNumber
 
 // The one error type of the component: what went wrong (number, description), where it came

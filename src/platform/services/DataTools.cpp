@@ -22,7 +22,7 @@ QString DataTools::AttributeCaption(qint16 number, qint16 language) {
         {number, language});
     QString fallback;
     for (const QVariantList& row : rows.rows()) {
-        const QString caption = row.at(1).isNull() ? QString() : row.at(1).toString();
+        QString caption = row.at(1).isNull() ? QString() : row.at(1).toString();
         if (row.at(0).toInt() == language) {
             return caption;
         }

@@ -50,7 +50,7 @@ QString encodeValue(const QString& value) {
 }
 
 QString decodeValue(const QString& stored) {
-    const QString value = stored.trimmed();
+    QString value = stored.trimmed();
     if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'))) {
         return value.mid(1, value.size() - 2);
     }

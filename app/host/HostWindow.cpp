@@ -1,0 +1,69 @@
+#include "HostWindow.h"
+
+#include "HostSession.h"
+
+#include <QAction>
+#include <QFormLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace qensys::host {
+
+using namespace Qt::StringLiterals;
+
+QList<HostWindow::MenuEntry> HostWindow::menuEntries() {
+    return {
+        {10, u"系统设置"_s},      {20, u"尺码构造"_s},   {30, u"单据打印设置"_s},
+        {40, u"数据初始化..."_s}, {50, u"数据库备份"_s}, {60, u"系统更新"_s},
+        {70, u"修改密码"_s},      {80, u"数据库恢复"_s}, {1000, u"生产物料选项"_s},
+    };
+}
+
+HostWindow::HostWindow(HostSession& session, QWidget* parent) : QMainWindow(parent), m_session(session) {
+    setObjectName(u"HostWindow"_s);
+    setWindowTitle(u"服装生产物料管理系统 - 演示宿主"_s);
+
+    QMenu* fileMenu = menuBar()->addMenu(u"文件(&F)"_s);
+    fileMenu->addAction(u"退出(&X)"_s, this, &QWidget::close);
+    QMenu* systemMenu = menuBar()->addMenu(u"系统维护(&S)"_s);
+    systemMenu->setObjectName(u"MnuSystem"_s);
+    for (const MenuEntry& entry : menuEntries()) {
+        QAction* action = systemMenu->addAction(u"%1 (%2)"_s.arg(entry.caption).arg(entry.code));
+        action->setObjectName(u"MnuSystem_%1"_s.arg(entry.code));
+        connect(action, &QAction::triggered, this, [this, code = entry.code] { m_session.showSystem(code); });
+    }
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    auto* company = new QLabel(m_session.options().property("CompanyName").toString(), central);
+    company->setObjectName(u"LblCompany"_s);
+    QFont companyFont = company->font();
+    companyFont.setPointSize(companyFont.pointSize() + 6);
+    companyFont.setBold(true);
+    company->setFont(companyFont);
+    layout->addWidget(company);
+
+    auto* form = new QFormLayout;
+    QObject& system = m_session.system();
+    addInfoRow(*form, u"数据库:"_s, m_session.databaseLabel());
+    addInfoRow(*form, u"操作员:"_s, system.property("Operator").toString());
+    addInfoRow(*form, u"应用文件夹:"_s, system.property("AppPath").toString());
+    addInfoRow(*form, u"产品类型:"_s, system.property("SoftType").toString());
+    layout->addLayout(form);
+    auto* hint = new QLabel(u"请从菜单「系统维护」打开各项维护功能。"_s, central);
+    layout->addWidget(hint);
+    layout->addStretch();
+    setCentralWidget(central);
+    statusBar()->showMessage(u"就绪"_s);
+    resize(640, 300);
+}
+
+void HostWindow::addInfoRow(QFormLayout& form, const QString& label, const QString& value) {
+    auto* field = new QLabel(value);
+    field->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    form.addRow(label, field);
+}
+
+} // namespace qensys::host

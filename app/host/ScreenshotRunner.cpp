@@ -1,0 +1,55 @@
+#include "ScreenshotRunner.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QPixmap>
+#include <QTabWidget>
+#include <cstdio>
+
+namespace qensys::host {
+
+using namespace Qt::StringLiterals;
+
+ScreenshotRunner::ScreenshotRunner(const QDir& folder) : m_folder(folder) {}
+
+void ScreenshotRunner::setCode(qint32 code) {
+    m_code = code;
+    m_dialogsOfCode = 0;
+}
+
+int ScreenshotRunner::run(QDialog& dialog) {
+    ++m_dialogsOfCode;
+    // A dialog opened from another one while it loads gets its own name.
+    const QString base = m_dialogsOfCode == 1 ? u"code-%1"_s.arg(m_code)
+                                              : u"code-%1-dialog-%2"_s.arg(m_code).arg(m_dialogsOfCode);
+    dialog.show();
+    QCoreApplication::processEvents(); // the first show event runs the dialog's load work
+    int pages = 0;
+    if (auto* tabs = dialog.findChild<QTabWidget*>()) {
+        for (int index = 0; index < tabs->count(); ++index) {
+            if (tabs->isTabVisible(index)) {
+                tabs->setCurrentIndex(index);
+                QCoreApplication::processEvents();
+                save(dialog, u"%1-page-%2"_s.arg(base).arg(++pages));
+            }
+        }
+    }
+    if (pages == 0) {
+        save(dialog, base);
+    }
+    dialog.reject();
+    return QDialog::Rejected;
+}
+
+bool ScreenshotRunner::save(QWidget& widget, const QString& name) {
+    const QString file = m_folder.filePath(name + u".png"_s);
+    if (!widget.grab().save(file)) {
+        std::fprintf(stderr, "qensys-host: cannot write %s\n", qPrintable(file));
+        ++m_failures;
+        return false;
+    }
+    m_saved.append(file);
+    return true;
+}
+
+} // namespace qensys::host

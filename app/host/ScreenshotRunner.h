@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/ui/ModalRunner.h"
+
+#include <QDir>
+#include <QStringList>
+#include <QtGlobal>
+
+class QWidget;
+
+namespace qensys::host {
+
+// Modal runner of the screenshot mode: instead of waiting for the user it lets the dialog load,
+// saves it as code-<code>.png (a dialog with tab pages: code-<code>-page-<n>.png for each visible
+// page) and closes it.
+class ScreenshotRunner : public ModalRunner {
+public:
+    explicit ScreenshotRunner(const QDir& folder);
+
+    // The ShowSystem code whose dialogs come next.
+    void setCode(qint32 code);
+    int run(QDialog& dialog) override;
+
+    // Saves a widget as <name>.png; returns whether the file was written.
+    bool save(QWidget& widget, const QString& name);
+    const QStringList& saved() const { return m_saved; }
+    int failures() const { return m_failures; }
+
+private:
+    QDir m_folder;
+    qint32 m_code = 0;
+    int m_dialogsOfCode = 0;
+    QStringList m_saved;
+    int m_failures = 0;
+};
+
+} // namespace qensys::host

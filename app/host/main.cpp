@@ -1,0 +1,91 @@
+// qensys-host: the demo host of the system-maintenance component.
+#include "ConsoleMessages.h"
+#include "HostCommandLine.h"
+#include "HostSession.h"
+#include "HostWindow.h"
+#include "ScreenshotRunner.h"
+#include "platform/error/ComError.h"
+#include "platform/ui/UiServices.h"
+
+#include <QApplication>
+#include <QDir>
+#include <cstdio>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace qensys;
+
+namespace {
+
+// Screenshot mode: the window, then every dialog code of the menu, each saved by the runner.
+int takeScreenshots(host::HostSession& session, host::HostWindow& window, host::ScreenshotRunner& runner) {
+    window.show();
+    QApplication::processEvents();
+    runner.save(window, u"host"_s);
+    for (const host::HostWindow::MenuEntry& entry : host::HostWindow::menuEntries()) {
+        runner.setCode(entry.code);
+        session.showSystem(entry.code);
+    }
+    for (const QString& file : runner.saved()) {
+        std::printf("saved %s\n", qPrintable(file));
+    }
+    return runner.failures() == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    const bool noDisplay =
+        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const bool offscreen = noDisplay || host::screenshotsRequested(argc, argv);
+    if (offscreen) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR")) {
+            qputenv("QT_QPA_FONTDIR", "/usr/share/fonts");
+        }
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(u"qensys-host"_s);
+    QApplication::setApplicationVersion(QStringLiteral(QENSYS_VERSION));
+    const host::HostCommandLine commandLine = host::HostCommandLine::parse(app);
+
+    host::ScreenshotRunner* runner = nullptr;
+    if (offscreen) {
+        const QString folder =
+            QDir(commandLine.screenshotFolder.isEmpty() ? host::HostSession::dataFolder() + u"screenshots"_s
+                                                        : commandLine.screenshotFolder)
+                .absolutePath();
+        if (noDisplay) {
+            std::printf("No display (DISPLAY and WAYLAND_DISPLAY are unset): running offscreen.\n");
+        }
+        std::printf("Screenshots go to %s\n", qPrintable(folder));
+        std::fflush(stdout);
+        if (!QDir().mkpath(folder)) {
+            std::fprintf(stderr, "qensys-host: cannot create the folder %s\n", qPrintable(folder));
+            return 1;
+        }
+        UiServices::setMessages(std::make_unique<host::ConsoleMessages>());
+        auto screenshots = std::make_unique<host::ScreenshotRunner>(QDir(folder));
+        runner = screenshots.get();
+        UiServices::setModalRunner(std::move(screenshots));
+    }
+
+    std::unique_ptr<host::HostSession> session;
+    try {
+        session = std::make_unique<host::HostSession>(commandLine);
+    } catch (const ComError& error) {
+        std::fprintf(stderr, "qensys-host: %s\n", qPrintable(error.description()));
+        if (!offscreen) {
+            Messages::critical(error.description(), u"qensys-host"_s);
+        }
+        return 1;
+    }
+    session->readOptions();
+
+    host::HostWindow window(*session);
+    if (runner != nullptr) {
+        return takeScreenshots(*session, window, *runner);
+    }
+    window.show();
+    return QApplication::exec();
+}

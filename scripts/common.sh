@@ -1,0 +1,52 @@
+# Shared by demo.sh and test.sh: installs what is missing, then configures and builds.
+# shellcheck shell=bash
+
+# shellcheck disable=SC2034 # used by the scripts that source this file
+repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Debian 12 packages of the build, the tests and the demo.
+required_packages=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc libgl1-mesa-dev
+    libsqlite3-dev unixodbc-dev odbcinst libsqliteodbc tdsodbc
+    libgtest-dev libgmock-dev libbenchmark-dev
+    fonts-wqy-microhei xvfb xauth
+)
+
+install_missing_packages() {
+    local missing=() package
+    for package in "${required_packages[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$package")
+        fi
+    done
+    if ((${#missing[@]} == 0)); then
+        return
+    fi
+    echo "Installing missing packages: ${missing[*]}"
+    local as_root=()
+    if [[ $(id -u) -ne 0 ]]; then
+        if ! command -v sudo >/dev/null; then
+            echo "Missing packages need root: run this as root or install sudo." >&2
+            exit 1
+        fi
+        as_root=(sudo)
+    fi
+    "${as_root[@]}" apt-get update
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# Configures with the default preset (through ccache when it is installed) and builds the given
+# targets, or everything.
+configure_and_build() {
+    local launcher=()
+    if command -v ccache >/dev/null; then
+        launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    fi
+    cmake --preset default "${launcher[@]}"
+    if (($# > 0)); then
+        cmake --build --preset default --target "$@"
+    else
+        cmake --build --preset default
+    fi
+}

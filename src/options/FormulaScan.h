@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace qensys::FormulaScan {
+
+// The expression a bonus formula is tested with: every bracketed item becomes 0, an operator
+// character and everything after it up to the next item is copied as typed, and a character
+// that follows neither an operator nor the start is refused, as is an item without its "]".
+// Nothing when the scan refuses the formula.
+std::optional<QString> testExpression(const QString& formula);
+
+// The statement that lets the database judge a test expression.
+QString testQuery(const QString& expression);
+
+} // namespace qensys::FormulaScan

@@ -1,0 +1,97 @@
+#include "platform/db/RecordingConnection.h"
+
+#include "platform/db/SqlTrace.h"
+
+#include <algorithm>
+
+namespace qensys {
+
+namespace {
+const QString kSource = QStringLiteral("Recording");
+} // namespace
+
+RecordingConnection::RecordingConnection(Connection* inner, QObject* parent)
+    : Connection(parent), m_inner(inner) {}
+
+Connection::Backend RecordingConnection::backend() const {
+    return m_inner ? m_inner->backend() : Backend::Recording;
+}
+
+QString RecordingConnection::databaseName() const {
+    if (m_databaseName.isEmpty() && m_inner) {
+        return m_inner->databaseName();
+    }
+    return m_databaseName;
+}
+
+void RecordingConnection::scriptResult(const QString& contains, Recordset result, bool repeat) {
+    m_script.push_back({contains, std::move(result), std::nullopt, repeat});
+}
+
+void RecordingConnection::scriptFailure(const QString& contains, ComError error, bool repeat) {
+    m_script.push_back({contains, std::nullopt, std::move(error), repeat});
+}
+
+void RecordingConnection::clearLog() {
+    m_statements.clear();
+    m_parameters.clear();
+}
+
+std::optional<Recordset> RecordingConnection::answer(const QString& sql, const QVariantList& params) {
+    m_statements.append(sql);
+    m_parameters.append(params);
+    const auto entry = std::find_if(m_script.begin(), m_script.end(),
+                                    [&sql](const Scripted& s) { return sql.contains(s.contains); });
+    if (entry == m_script.end()) {
+        return std::nullopt;
+    }
+    SqlTrace::write(kSource, sql);
+    const Scripted scripted = *entry;
+    if (!scripted.repeat) {
+        m_script.erase(entry);
+    }
+    if (scripted.error) {
+        throw *scripted.error;
+    }
+    return scripted.result;
+}
+
+Recordset RecordingConnection::execute(const QString& sql, const QVariantList& params) {
+    if (std::optional<Recordset> scripted = answer(sql, params)) {
+        return std::move(*scripted);
+    }
+    if (m_inner) {
+        return m_inner->execute(sql, params);
+    }
+    SqlTrace::write(kSource, sql);
+    return {};
+}
+
+void RecordingConnection::transactionStep(const QString& step, void (Connection::*forward)(), bool after) {
+    if (!answer(step, {})) {
+        if (m_inner) {
+            (m_inner->*forward)();
+        } else {
+            SqlTrace::write(kSource, step);
+        }
+    }
+    m_inTransaction = after;
+}
+
+void RecordingConnection::beginTrans() {
+    transactionStep(QStringLiteral("BEGIN TRANSACTION"), &Connection::beginTrans, true);
+}
+
+void RecordingConnection::commitTrans() {
+    transactionStep(QStringLiteral("COMMIT TRANSACTION"), &Connection::commitTrans, false);
+}
+
+void RecordingConnection::rollbackTrans() {
+    transactionStep(QStringLiteral("ROLLBACK TRANSACTION"), &Connection::rollbackTrans, false);
+}
+
+bool RecordingConnection::inTransaction() const {
+    return m_inner ? m_inner->inTransaction() : m_inTransaction;
+}
+
+} // namespace qensys

@@ -1,0 +1,204 @@
+#include "platform/db/SqliteConnection.h"
+
+#include "platform/db/EmbeddedBackup.h"
+#include "platform/db/ProcedureCall.h"
+#include "platform/db/QueryRunner.h"
+#include "platform/db/SqlTrace.h"
+#include "platform/db/TsqlTranslator.h"
+#include "platform/error/ComError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <atomic>
+#include <sqlite3.h>
+
+namespace qensys {
+
+namespace {
+
+const QString kSource = QStringLiteral("SQLite");
+constexpr int kProgressSteps = 1000; // virtual machine steps between time-out checks
+
+void divisor(sqlite3_context* context, int /*argc*/, sqlite3_value** argv) {
+    sqlite3_value* value = argv[0];
+    const int type = sqlite3_value_numeric_type(value);
+    if ((type == SQLITE_INTEGER && sqlite3_value_int64(value) == 0) ||
+        (type == SQLITE_FLOAT && sqlite3_value_double(value) == 0.0)) {
+        sqlite3_result_error(context, "Divide by zero error encountered.", -1);
+        return;
+    }
+    sqlite3_result_value(context, value);
+}
+
+ComError openError(const QString& path, const QString& reason) {
+    return {ErrorNumber::CommandRefused,
+            QStringLiteral("数据库文件 \"%1\" 无法打开: %2").arg(QDir::toNativeSeparators(path), reason),
+            kSource};
+}
+
+} // namespace
+
+SqliteConnection::SqliteConnection(const QString& filePath, bool create, QObject* parent)
+    : Connection(parent), m_filePath(filePath) {
+    static std::atomic<int> counter{0};
+    m_connectionName = QStringLiteral("qensys-sqlite-%1").arg(counter++);
+
+    const QFileInfo info(filePath);
+    if (!info.exists() && !create) {
+        throw openError(filePath, QStringLiteral("the file does not exist"));
+    }
+    if (info.exists() && !info.isFile()) {
+        throw openError(filePath, QStringLiteral("not a file"));
+    }
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    m_db.setDatabaseName(filePath);
+    if (!m_db.open()) {
+        const ComError error =
+            openError(filePath, QueryRunner::errorOf(m_db.lastError(), kSource).description());
+        closeDatabase();
+        throw error;
+    }
+    // Opening succeeds on any file; the first read tells a database from anything else.
+    try {
+        QueryRunner::run(m_db, QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, kSource);
+        QueryRunner::run(m_db, QStringLiteral("PRAGMA foreign_keys = ON"), {}, kSource);
+    } catch (const ComError& error) {
+        closeDatabase();
+        throw openError(filePath, error.description());
+    }
+    sqlite3* db = handle();
+    sqlite3_create_function_v2(db, TsqlTranslator::DivisorFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                               nullptr, &divisor, nullptr, nullptr, nullptr);
+    sqlite3_progress_handler(db, kProgressSteps, &SqliteConnection::progress, this);
+}
+
+SqliteConnection::~SqliteConnection() {
+    closeDatabase();
+}
+
+void SqliteConnection::closeDatabase() {
+    if (m_db.isOpen()) {
+        sqlite3_progress_handler(handle(), 0, nullptr, nullptr);
+    }
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+int SqliteConnection::progress(void* self) {
+    auto* connection = static_cast<SqliteConnection*>(self);
+    if (connection->m_limitMs > 0 && connection->m_clock.elapsed() > connection->m_limitMs) {
+        connection->m_timedOut = true;
+        return 1; // interrupts the statement
+    }
+    return 0;
+}
+
+QString SqliteConnection::databaseName() const {
+    return QFileInfo(m_filePath).completeBaseName();
+}
+
+sqlite3* SqliteConnection::handle() const {
+    const QVariant value = m_db.driver()->handle();
+    if (value.isValid() && qstrcmp(value.typeName(), "sqlite3*") == 0) {
+        return *static_cast<sqlite3* const*>(value.constData());
+    }
+    return nullptr;
+}
+
+void SqliteConnection::registerProcedure(const QString& name, Procedure procedure) {
+    m_procedures.insert(name.toUpper(), std::move(procedure));
+}
+
+Recordset SqliteConnection::runStatement(const QString& sql, const QVariantList& params) {
+    m_limitMs = static_cast<qint64>(commandTimeout()) * 1000;
+    m_timedOut = false;
+    m_clock.start();
+    try {
+        Recordset rows = QueryRunner::run(m_db, sql, params, kSource);
+        m_limitMs = 0;
+        return rows;
+    } catch (const ComError&) {
+        m_limitMs = 0;
+        if (m_timedOut) {
+            throw ComError(ErrorNumber::QueryTimeout,
+                           QStringLiteral("Query timeout expired (the statement ran longer than %1 s).")
+                               .arg(commandTimeout()),
+                           kSource);
+        }
+        throw;
+    }
+}
+
+Recordset SqliteConnection::execute(const QString& sql, const QVariantList& params) {
+    SqlTrace::write(kSource, sql);
+    if (EmbeddedBackup::handles(sql)) {
+        EmbeddedBackup::run(*this, sql);
+        return {};
+    }
+    const QList<TsqlTranslator::Statement> statements = TsqlTranslator::translate(sql);
+    qsizetype placeholders = 0;
+    for (const TsqlTranslator::Statement& statement : statements) {
+        placeholders += statement.parameterCount;
+    }
+    if (placeholders != params.size()) {
+        throw ComError(ErrorNumber::CommandRefused,
+                       QStringLiteral("The statement has %1 placeholders but %2 values were given.")
+                           .arg(placeholders)
+                           .arg(params.size()),
+                       kSource);
+    }
+    Recordset first;
+    bool found = false;
+    qsizetype nextParam = 0;
+    for (const TsqlTranslator::Statement& statement : statements) {
+        Recordset rows;
+        if (const std::optional<ProcedureCall> call = ProcedureCall::parse(statement.tokens, kSource)) {
+            const auto procedure = m_procedures.constFind(call->key());
+            if (procedure == m_procedures.cend()) {
+                throw ComError(ErrorNumber::CommandRefused,
+                               QStringLiteral("Could not find stored procedure '%1'.").arg(call->name),
+                               kSource);
+            }
+            rows = (*procedure)(*this, call->args);
+        } else {
+            rows = runStatement(statement.text, params.mid(nextParam, statement.parameterCount));
+        }
+        nextParam += statement.parameterCount;
+        if (!found && !rows.columns().isEmpty()) {
+            first = std::move(rows);
+            found = true;
+        }
+    }
+    return first;
+}
+
+void SqliteConnection::runTransactionStep(const QString& traceText, const QString& sql) {
+    SqlTrace::write(kSource, traceText);
+    QueryRunner::run(m_db, sql, {}, kSource);
+}
+
+void SqliteConnection::beginTrans() {
+    runTransactionStep(QStringLiteral("BEGIN TRANSACTION"), QStringLiteral("BEGIN"));
+}
+
+void SqliteConnection::commitTrans() {
+    if (inTransaction()) {
+        runTransactionStep(QStringLiteral("COMMIT TRANSACTION"), QStringLiteral("COMMIT"));
+    }
+}
+
+void SqliteConnection::rollbackTrans() {
+    if (inTransaction()) {
+        runTransactionStep(QStringLiteral("ROLLBACK TRANSACTION"), QStringLiteral("ROLLBACK"));
+    }
+}
+
+bool SqliteConnection::inTransaction() const {
+    sqlite3* db = handle();
+    return db != nullptr && sqlite3_get_autocommit(db) == 0;
+}
+
+} // namespace qensys

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/db/SqlTokenizer.h"
+
+#include <QList>
+#include <QString>
+
+namespace qensys {
+
+// Gives T-SQL text SQLite's spelling with SQL Server's meaning: N'...' loses its N, ISNULL(
+// becomes IFNULL(, and the right operand of every "/" and "%" goes through DivisorFunction,
+// which raises on zero as SQL Server does (SQLite would give NULL). A text with several
+// statements is split at its semicolons.
+class TsqlTranslator {
+public:
+    static constexpr const char* DivisorFunction = "qensys_divisor";
+
+    struct Statement {
+        QList<SqlToken> tokens; // as written
+        QString text;           // as SQLite runs it
+        int parameterCount = 0;
+    };
+
+    static QList<Statement> translate(const QString& sql);
+    // The rewritten text of tokens [begin, end).
+    static QString rewrite(const QList<SqlToken>& tokens, qsizetype begin, qsizetype end);
+
+private:
+    static QList<QList<SqlToken>> split(const QList<SqlToken>& tokens);
+};
+
+} // namespace qensys

@@ -1,0 +1,186 @@
+#include "platform/db/SqliteConnection.h"
+
+#include "platform/error/ComError.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace qensys {
+namespace {
+
+class SqliteConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_db = std::make_unique<SqliteConnection>(path(QStringLiteral("host.db")), true);
+    }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString first(const QString& sql, const QVariantList& params = {}) {
+        Recordset rows = m_db->execute(sql, params);
+        return rows.eof() ? QStringLiteral("<no row>") : rows.text(rows.columns().at(0));
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<SqliteConnection> m_db;
+};
+
+// T-SQL the component sends, with the value SQL Server gives.
+TEST_F(SqliteConnectionTest, RunsTsqlWithSqlServersMeaning) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"SELECT N'abc' As [v]", "abc"},
+        {"SELECT n'中文' As v", "中文"},
+        {"SELECT 'N''x' As v", "N'x"},
+        {"SELECT ISNULL(NULL, 5) As v", "5"},
+        {"SELECT isnull ( 'a' ,'b')", "a"},
+        {"SELECT [a b] FROM (SELECT 7 As [a b])", "7"},
+        {"SELECT [x/0] FROM (SELECT 1 As [x/0])", "1"},
+        {"SELECT 'a/0' As v", "a/0"},
+        {"SELECT 1 /* /0 */ As v", "1"},
+        {"SELECT 0*1.5 As [Formula] ", "0"},
+        {"SELECT +0 As [Formula] ", "0"},
+        {"SELECT 0+50 As [Formula] ", "50"},
+        {"SELECT 10/4 As v", "2"},
+        {"SELECT 7 % 4", "3"},
+        {"SELECT 2/(1+1)*3", "3"},
+        {"SELECT -6/-(2)", "3"},
+        {"SELECT 6 / ABS(-2)", "3"},
+        {"SELECT 6/CASE WHEN 1=1 THEN 2 ELSE 0 END", "3"},
+        {"SELECT 8/2/2", "2"},
+        {"SELECT 1/NULL As v", ""},
+    };
+    for (const auto& [sql, expected] : cases) {
+        try {
+            EXPECT_EQ(first(QString::fromUtf8(sql)), QString::fromUtf8(expected)) << sql;
+        } catch (const ComError& error) {
+            ADD_FAILURE() << sql << ": " << error.what();
+        }
+    }
+}
+
+TEST_F(SqliteConnectionTest, DivisionByZeroFailsAsOnSqlServer) {
+    const char* cases[] = {
+        "SELECT 0/0 As [Formula] ",
+        "SELECT (10)/0 As [Formula] ",
+        "SELECT 1/0.0",
+        "SELECT 5 % 0",
+        "SELECT 1/(2-2)",
+        "SELECT 1/ -0",
+        "SELECT 4/2/0",
+        "SELECT 1/ISNULL(NULL,0)",
+        "SELECT 1/CASE WHEN 1=1 THEN 0 END",
+        "SELECT 10/v FROM (SELECT 1 AS v UNION ALL SELECT 0)", // fails on a later row
+    };
+    for (const char* sql : cases) {
+        try {
+            m_db->execute(QString::fromUtf8(sql));
+            ADD_FAILURE() << sql << " ran";
+        } catch (const ComError& error) {
+            EXPECT_EQ(error.number(), ErrorNumber::CommandRefused) << sql;
+            EXPECT_EQ(error.description(), QStringLiteral("Divide by zero error encountered.")) << sql;
+        }
+    }
+    EXPECT_THROW(m_db->execute(QStringLiteral("SELECT 1/? As v"), {0}), ComError);
+    EXPECT_THROW(m_db->execute(QStringLiteral("SELECT 0* As [Formula] ")), ComError);
+}
+
+TEST_F(SqliteConnectionTest, ExecuteRunsRegisteredProcedureWithUnquotedArguments) {
+    QMap<QString, QString> received;
+    m_db->registerProcedure(QStringLiteral("P_AddSizeFieldsForTrel"),
+                            [&received](SqliteConnection&, const QMap<QString, QString>& args) {
+                                received = args;
+                                return Recordset();
+                            });
+    m_db->execute(
+        QStringLiteral("EXECUTE P_AddSizeFieldsForTrel @sTableName =[Orders ] ,@sDataType = [int ] "));
+    EXPECT_EQ(received, (QMap<QString, QString>{{QStringLiteral("sTableName"), QStringLiteral("Orders ")},
+                                                {QStringLiteral("sDataType"), QStringLiteral("int ")}}));
+
+    m_db->execute(
+        QStringLiteral("exec [dbo].p_addsizefieldsfortrel @a = N'It''s', @b='x', @c = -5, @d=[a]]b]"));
+    EXPECT_EQ(received, (QMap<QString, QString>{{QStringLiteral("a"), QStringLiteral("It's")},
+                                                {QStringLiteral("b"), QStringLiteral("x")},
+                                                {QStringLiteral("c"), QStringLiteral("-5")},
+                                                {QStringLiteral("d"), QStringLiteral("a]b")}}));
+    try {
+        m_db->execute(QStringLiteral("EXECUTE msdb.dbo.sp_add_category @name = N'x'"));
+        FAIL() << "unknown procedure ran";
+    } catch (const ComError& error) {
+        EXPECT_EQ(error.number(), ErrorNumber::CommandRefused);
+        EXPECT_TRUE(error.description().contains(QStringLiteral("msdb.dbo.sp_add_category")));
+    }
+    EXPECT_THROW(m_db->execute(QStringLiteral("EXEC P_AddSizeFieldsForTrel @a")), ComError);
+}
+
+TEST_F(SqliteConnectionTest, RunsEachStatementOfABatchWithItsParameters) {
+    m_db->execute(
+        QStringLiteral("CREATE TABLE t (a TEXT); INSERT INTO t VALUES (?); INSERT INTO t VALUES (?);"),
+        {QStringLiteral("x"), QStringLiteral("y")});
+    EXPECT_EQ(first(QStringLiteral("SELECT group_concat(a, ',') FROM t")), QStringLiteral("x,y"));
+    EXPECT_THROW(m_db->execute(QStringLiteral("INSERT INTO t VALUES (?)")), ComError);
+    m_db->execute(QStringLiteral("CREATE TRIGGER tr AFTER INSERT ON t BEGIN UPDATE t SET a = upper(a); END"));
+    m_db->execute(QStringLiteral("INSERT INTO t VALUES ('z')"));
+    EXPECT_EQ(first(QStringLiteral("SELECT group_concat(a, ',') FROM t")), QStringLiteral("X,Y,Z"));
+}
+
+TEST_F(SqliteConnectionTest, CommandTimeoutInterruptsALongStatement) {
+    m_db->setCommandTimeout(1);
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        m_db->execute(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                                     "SELECT count(*) FROM c"));
+        FAIL() << "an endless statement ended";
+    } catch (const ComError& error) {
+        EXPECT_EQ(error.number(), ErrorNumber::QueryTimeout);
+    }
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(first(QStringLiteral("SELECT 1")), QStringLiteral("1")); // the connection stays usable
+}
+
+TEST_F(SqliteConnectionTest, CommitOrRollbackAfterTheDatabaseEndedTheTransactionIsTolerated) {
+    m_db->beginTrans();
+    m_db->execute(QStringLiteral("ROLLBACK"));
+    EXPECT_FALSE(m_db->inTransaction());
+    EXPECT_NO_THROW(m_db->commitTrans());
+    EXPECT_NO_THROW(m_db->rollbackTrans());
+}
+
+TEST_F(SqliteConnectionTest, RefusesAFileThatIsNotADatabaseWithoutChangingIt) {
+    const QString file = path(QStringLiteral("notes.txt"));
+    const QByteArray content = QByteArray("This is a plain text file, not a database.\n").repeated(20);
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    }
+    for (const bool create : {false, true}) {
+        try {
+            SqliteConnection refused(file, create);
+            FAIL() << "a text file was opened as a database";
+        } catch (const ComError& error) {
+            EXPECT_TRUE(error.description().contains(file)) << error.what();
+        }
+    }
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), content);
+}
+
+TEST_F(SqliteConnectionTest, DoesNotCreateAMissingFileUnlessAsked) {
+    const QString missing = path(QStringLiteral("missing.db"));
+    try {
+        SqliteConnection refused(missing);
+        FAIL() << "a missing file was opened";
+    } catch (const ComError& error) {
+        EXPECT_TRUE(error.description().contains(missing)) << error.what();
+    }
+    EXPECT_FALSE(QFile::exists(missing));
+    const QString noFolder = path(QStringLiteral("no/such/folder.db"));
+    EXPECT_THROW(SqliteConnection(noFolder, true), ComError);
+}
+
+} // namespace
+} // namespace qensys

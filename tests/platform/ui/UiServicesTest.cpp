@@ -1,0 +1,74 @@
+#include "platform/ui/UiServices.h"
+
+#include "ScriptedMessages.h"
+#include "platform/ui/ExecModalRunner.h"
+#include "platform/ui/QtMessageService.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace qensys::test {
+namespace {
+
+// Presses key on the modal window once the event loop runs; records its title and text.
+void pressOnModal(Qt::Key key, QStringList* seen = nullptr) {
+    QTimer::singleShot(0, [key, seen] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        if (auto* box = qobject_cast<QMessageBox*>(modal); box != nullptr && seen != nullptr) {
+            *seen << box->windowTitle() << box->text() << QString::number(box->icon());
+        }
+        QTest::keyClick(modal, key);
+    });
+}
+
+TEST(UiServices, ProductionBoxHonoursTitleIconAndDefaultButton) {
+    QtMessageService service;
+    const struct {
+        MessageRequest request;
+        Qt::Key key;
+        MessageAnswer expected;
+    } cases[] = {
+        {{"删除吗?", "询问?", MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::No},
+         Qt::Key_Return,
+         MessageAnswer::No},
+        {{"删除吗?", "询问?", MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::Yes},
+         Qt::Key_Return,
+         MessageAnswer::Yes},
+        {{"删除吗?", "询问?", MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::Yes},
+         Qt::Key_Escape,
+         MessageAnswer::No},
+        {{"完成", "提示!", MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok},
+         Qt::Key_Return,
+         MessageAnswer::Ok},
+    };
+    for (const auto& c : cases) {
+        QStringList seen;
+        pressOnModal(c.key, &seen);
+        EXPECT_EQ(service.show(c.request), c.expected) << c.request.title.toStdString();
+        EXPECT_EQ(seen, QStringList({c.request.title, c.request.text,
+                                     QString::number(c.request.icon == MessageIcon::Question
+                                                         ? QMessageBox::Question
+                                                         : QMessageBox::Information)}));
+    }
+}
+
+TEST(UiServices, ProductionRunnerRunsTheDialogsOwnLoopAndReplacementsReset) {
+    QDialog dialog;
+    QTimer::singleShot(0, &dialog, &QDialog::accept);
+    EXPECT_EQ(ExecModalRunner().run(dialog), QDialog::Accepted);
+
+    UiServices::setMessages(std::make_unique<ScriptedMessages>());
+    EXPECT_NE(dynamic_cast<ScriptedMessages*>(&UiServices::messages()), nullptr);
+    UiServices::setMessages(nullptr);
+    UiServices::setModalRunner(nullptr);
+    EXPECT_NE(dynamic_cast<QtMessageService*>(&UiServices::messages()), nullptr);
+    EXPECT_NE(dynamic_cast<ExecModalRunner*>(&UiServices::modalRunner()), nullptr);
+}
+
+} // namespace
+} // namespace qensys::test
