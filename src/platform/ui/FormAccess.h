@@ -9,6 +9,9 @@
 
 namespace qensys {
 
+// Form sizes are in twips; a screen pixel is 15 of them.
+constexpr double TwipsPerPixel = 15.0;
+
 // Window states as the form utilities store them.
 namespace FormWindowState {
 constexpr qint32 Normal = 0;

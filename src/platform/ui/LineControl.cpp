@@ -1,13 +1,11 @@
 #include "platform/ui/LineControl.h"
 
+#include "platform/ui/FormAccess.h"
+
 #include <QPainter>
 #include <cmath>
 
 namespace qensys {
-
-namespace {
-constexpr double TwipsPerPixel = 15.0;
-}
 
 LineControl::LineControl(QWidget* parent) : QFrame(parent) {
     setFrameShape(QFrame::NoFrame);

@@ -10,8 +10,6 @@ namespace qensys {
 
 namespace {
 
-constexpr double TwipsPerPixel = 15.0;
-
 int pixelsOf(const QVariant& twips) {
     return qRound(formNumber(twips) / TwipsPerPixel);
 }

@@ -12,8 +12,6 @@ namespace qensys {
 
 namespace {
 
-constexpr double TwipsPerPixel = 15.0;
-
 enum class Edge { Left, Top, Width, Height };
 
 std::optional<Edge> edgeOf(const QString& name) {
