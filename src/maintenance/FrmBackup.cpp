@@ -3,13 +3,13 @@
 #include "maintenance/BackupJobScript.h"
 #include "maintenance/BackupStatement.h"
 #include "maintenance/HourglassPointer.h"
-#include "maintenance/UpDown.h"
 #include "platform/db/Connection.h"
 #include "platform/error/ComError.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/UiServices.h"
 #include "shell/HostContext.h"
 #include "shell/MdlCommon.h"
+#include "shell/UpDown.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -4,7 +4,6 @@
 #include "options/FrmFormula.h"
 #include "options/Options.h"
 #include "options/SettingsChecks.h"
-#include "options/UpDown.h"
 #include "platform/error/ComError.h"
 #include "platform/services/CommonFuncs.h"
 #include "platform/services/SelectDialog.h"
@@ -12,6 +11,7 @@
 #include "shell/HostContext.h"
 #include "shell/MdlCommon.h"
 #include "shell/TextNumber.h"
+#include "shell/UpDown.h"
 
 #include <QApplication>
 #include <QCheckBox>

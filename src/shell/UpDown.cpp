@@ -1,4 +1,4 @@
-#include "options/UpDown.h"
+#include "shell/UpDown.h"
 
 #include "shell/TextNumber.h"
 
