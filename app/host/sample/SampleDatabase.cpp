@@ -30,7 +30,8 @@ const char* const schema[] = {
     "CREATE TABLE TrelTableAdd (Module_ID nvarchar(20) NOT NULL, TableName nvarchar(50) NOT NULL,"
     " MainTable nvarchar(50) NULL, KeyColumn nvarchar(50) NULL, SqlWhere nvarchar(255) NULL,"
     " DisplayIndex int NOT NULL DEFAULT 0, PRIMARY KEY (Module_ID, TableName))",
-    // Tables that carry one quantity column per size, and the size dictionary.
+    // Tables that carry one quantity column per size, and the size dictionary. The size columns
+    // are Size1 ... SizeN for the N rows of DictSize; P_AddSizeFieldsForTrel adds them.
     "CREATE TABLE ConstructSize (TableName nvarchar(50) NOT NULL PRIMARY KEY, Stype nvarchar(30) NULL)",
     "CREATE TABLE DictSize (SizeNo nvarchar(10) NOT NULL PRIMARY KEY, SizeCaption nvarchar(20) NULL,"
     " DisplayIndex int NOT NULL DEFAULT 0, Posted smallint NOT NULL DEFAULT 0)",
