@@ -23,6 +23,11 @@ QToolButton* arrowButton(Qt::ArrowType arrow, const QString& name, QWidget* pare
     return button;
 }
 
+// As tall as the box it is attached to.
+int heightBeside(const QLineEdit* buddy) {
+    return buddy != nullptr ? buddy->sizeHint().height() : 22;
+}
+
 } // namespace
 
 UpDown::UpDown(QLineEdit* buddy, int minimum, int maximum, QWidget* parent)
@@ -35,14 +40,13 @@ UpDown::UpDown(QLineEdit* buddy, int minimum, int maximum, QWidget* parent)
     layout->addWidget(m_up);
     layout->addWidget(m_down);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setFixedHeight(sizeHint().height());
+    setFixedHeight(heightBeside(buddy));
     connect(m_up, &QToolButton::clicked, this, &UpDown::stepUp);
     connect(m_down, &QToolButton::clicked, this, &UpDown::stepDown);
 }
 
 QSize UpDown::sizeHint() const {
-    const int height = m_buddy ? m_buddy->sizeHint().height() : 22;
-    return {16, height};
+    return {16, heightBeside(m_buddy)};
 }
 
 void UpDown::stepBy(int steps) {
