@@ -171,6 +171,9 @@ SettingsDialog::SettingsDialog(SettingsKind kind, const QString& name, const QSt
     CmdOK = named(new QPushButton(QStringLiteral("确认(&O)"), this), QStringLiteral("CmdOK"));
     CmdExit = named(new QPushButton(QStringLiteral("取消(&Q)"), this), QStringLiteral("CmdExit"));
     for (QPushButton* button : {CmdOK, CmdExit}) {
+        // A click leaves the focus where it is: confirm checks the zone code itself, and cancel
+        // closes without the zone box's validation standing in the way.
+        button->setFocusPolicy(Qt::TabFocus);
         button->setAutoDefault(false);
         button->setFixedSize(twips(1215), twips(375));
     }
@@ -857,7 +860,11 @@ void SettingsDialog::validateZone() {
     TxtZone->setText(TxtZone->text().trimmed().toUpper());
     if (TxtZone->text().size() > 3) {
         TxtZone->setFocus(Qt::OtherFocusReason);
-        Messages::critical(QStringLiteral("区域不超过3位!"), QStringLiteral("提示!"));
+        // Shown once the click or key that moved the focus has been handled, so that no button is
+        // left half pressed under the message box.
+        QMetaObject::invokeMethod(
+            this, [] { Messages::critical(QStringLiteral("区域不超过3位!"), QStringLiteral("提示!")); },
+            Qt::QueuedConnection);
     }
 }
 

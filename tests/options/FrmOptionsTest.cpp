@@ -393,6 +393,7 @@ TEST_F(FrmOptionsTest, BoxesNormaliseTheirTextWhenTheFocusLeaves) {
             EXPECT_EQ(leave(box(dialog, "TxtDeliDate"), typed), shown) << typed.toStdString();
         }
         EXPECT_EQ(leave(zone, " ab "), "AB");
+        QCoreApplication::processEvents();
         EXPECT_TRUE(messages().shown().isEmpty());
 
         // Typed keys go through the key filter; a code of four characters keeps the focus.
@@ -401,9 +402,17 @@ TEST_F(FrmOptionsTest, BoxesNormaliseTheirTextWhenTheFocusLeaves) {
         QTest::keyClicks(zone, "a1-b c");
         EXPECT_EQ(zone->text(), "A1BC");
         company->setFocus();
+        QCoreApplication::processEvents();
         EXPECT_EQ(QApplication::focusWidget(), zone);
         EXPECT_EQ(shownMessages(), QStringList{"提示!|区域不超过3位!"});
         EXPECT_EQ(messages().shown().at(0).icon, MessageIcon::Critical);
+        // Clicking confirm from there refuses once, with the confirm's own message.
+        messages().clear();
+        QTest::mouseClick(button(dialog, "CmdOK"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shownMessages(), QStringList{"系统提示|区域不能超过3位!"});
+        EXPECT_EQ(QApplication::focusWidget(), zone);
+        EXPECT_TRUE(dialog.isVisible());
 
         // Entering the zone box selects its whole text.
         zone->setText("GZ");
