@@ -1,4 +1,4 @@
-#include "options/UpDown.h"
+#include "options/SpinArrows.h"
 
 #include "shell/TextNumber.h"
 
@@ -30,7 +30,7 @@ int heightBeside(const QLineEdit* buddy) {
 
 } // namespace
 
-UpDown::UpDown(QLineEdit* buddy, int minimum, int maximum, QWidget* parent)
+SpinArrows::SpinArrows(QLineEdit* buddy, int minimum, int maximum, QWidget* parent)
     : QWidget(parent), m_buddy(buddy), m_minimum(minimum), m_maximum(maximum),
       m_up(arrowButton(Qt::UpArrow, QStringLiteral("up"), this)),
       m_down(arrowButton(Qt::DownArrow, QStringLiteral("down"), this)) {
@@ -41,15 +41,15 @@ UpDown::UpDown(QLineEdit* buddy, int minimum, int maximum, QWidget* parent)
     layout->addWidget(m_down);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFixedHeight(heightBeside(buddy));
-    connect(m_up, &QToolButton::clicked, this, &UpDown::stepUp);
-    connect(m_down, &QToolButton::clicked, this, &UpDown::stepDown);
+    connect(m_up, &QToolButton::clicked, this, &SpinArrows::stepUp);
+    connect(m_down, &QToolButton::clicked, this, &SpinArrows::stepDown);
 }
 
-QSize UpDown::sizeHint() const {
+QSize SpinArrows::sizeHint() const {
     return {16, heightBeside(m_buddy)};
 }
 
-void UpDown::stepBy(int steps) {
+void SpinArrows::stepBy(int steps) {
     if (!m_buddy || !isEnabled()) {
         return;
     }
