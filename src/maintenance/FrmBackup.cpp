@@ -2,6 +2,7 @@
 
 #include "maintenance/BackupJobScript.h"
 #include "maintenance/BackupStatement.h"
+#include "maintenance/CaptionGapOption.h"
 #include "maintenance/HourglassPointer.h"
 #include "platform/db/Connection.h"
 #include "platform/error/ComError.h"
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -36,9 +36,8 @@ namespace {
 constexpr int SpinnerMaximum = 1000;
 constexpr int DayOfMonthMaximum = 31;
 constexpr int NumberBoxWidth = 40;
-// Blanks that leave room for a number box with its arrows inside an option's caption.
+// Blanks in an option's caption where a number box sits.
 constexpr int CaptionGap = 9;
-constexpr int CaptionGapWidth = NumberBoxWidth + 22;
 
 const QStringList WeekdayNames{u"星期一"_s, u"星期二"_s, u"星期三"_s, u"星期四"_s,
                                u"星期五"_s, u"星期六"_s, u"星期日"_s};
@@ -75,46 +74,6 @@ QDateEdit* datePicker(const QString& name) {
     return picker;
 }
 
-// An option button whose caption has gaps of blanks, with the given widgets laid over the gaps
-// in order and `behind` after the caption; all on one fixed-size row.
-QWidget* captionWithGaps(QRadioButton* option, const QList<QWidget*>& inGaps, const QList<QWidget*>& behind) {
-    auto* row = new QWidget;
-    QFont font = option->font();
-    const QString gap(CaptionGap, u' ');
-    const int blanks = QFontMetrics(font).horizontalAdvance(gap);
-    font.setWordSpacing(static_cast<qreal>(CaptionGapWidth - blanks) / CaptionGap);
-    option->setFont(font);
-    option->setParent(row);
-    const QFontMetrics metrics(font);
-    const QStyle* style = option->style();
-    const int textStart = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, option) +
-                          style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, option);
-    const int height =
-        std::max(option->sizeHint().height(), inGaps.isEmpty() ? 0 : inGaps.first()->sizeHint().height());
-    option->setGeometry(0, (height - option->sizeHint().height()) / 2, option->sizeHint().width(),
-                        option->sizeHint().height());
-    const QString caption = option->text();
-    int from = 0;
-    for (QWidget* widget : inGaps) {
-        const int at = static_cast<int>(caption.indexOf(gap, from));
-        from = at + CaptionGap;
-        widget->setParent(row);
-        const int x = textStart + metrics.horizontalAdvance(caption.left(at));
-        const int width = metrics.horizontalAdvance(gap);
-        widget->setGeometry(x + (width - widget->sizeHint().width()) / 2, 0, widget->sizeHint().width(),
-                            height);
-    }
-    int x = option->width() + 6;
-    for (QWidget* widget : behind) {
-        widget->setParent(row);
-        widget->setGeometry(x, (height - widget->sizeHint().height()) / 2, widget->sizeHint().width(),
-                            widget->sizeHint().height());
-        x += widget->sizeHint().width() + 6;
-    }
-    row->setFixedSize(x, height);
-    return row;
-}
-
 // A number box and its arrows as one widget, to sit inside a caption gap.
 QWidget* numberWithArrows(QLineEdit* box, SpinArrows* arrows) {
     auto* holder = new QWidget;
@@ -147,7 +106,10 @@ FrmBackup::FrmBackup(QWidget* parent) : QDialog(parent) {
 QWidget* FrmBackup::buildDailyFrame() {
     FraBackupType[0] = named(new QGroupBox(u"按日定时备份"_s), u"FraBackupType_0"_s);
     TxtDaily = numberBox(u"TxtDaily"_s);
-    auto* row = new QHBoxLayout(FraBackupType[0]);
+    auto* column = new QVBoxLayout(FraBackupType[0]);
+    auto* row = new QHBoxLayout;
+    column->addLayout(row);
+    column->addStretch();
     row->addWidget(label(u"Label3"_s, u"每"_s));
     row->addLayout(boxWithArrows(TxtDaily, named(new SpinArrows(TxtDaily, 1, SpinnerMaximum), u"UpDown1"_s)));
     row->addWidget(label(u"Label4"_s, u"天"_s));
@@ -177,8 +139,9 @@ QWidget* FrmBackup::buildWeeklyFrame() {
 QWidget* FrmBackup::buildMonthlyFrame() {
     FraBackupType[2] = named(new QGroupBox(u"按月定时备份"_s), u"FraBackupType_2"_s);
     const QString gap(CaptionGap, u' ');
-    OptMonth[0] = named(new QRadioButton(u"每"_s + gap + u"月的第"_s + gap + u"天"_s), u"OptMonth_0"_s);
-    OptMonth[1] = named(new QRadioButton(u"每"_s + gap + u"月的第"_s), u"OptMonth_1"_s);
+    auto* byDay = named(new CaptionGapOption(u"每"_s + gap + u"月的第"_s + gap + u"天"_s), u"OptMonth_0"_s);
+    auto* byWeekday = named(new CaptionGapOption(u"每"_s + gap + u"月的第"_s), u"OptMonth_1"_s);
+    OptMonth = {byDay, byWeekday};
     auto* modes = new QButtonGroup(FraBackupType[2]);
     modes->addButton(OptMonth[0], 0);
     modes->addButton(OptMonth[1], 1);
@@ -188,20 +151,14 @@ QWidget* FrmBackup::buildMonthlyFrame() {
     CmbWeekSN = named(new QComboBox, u"CmbWeekSN"_s);
     CmbWeek = named(new QComboBox, u"CmbWeek"_s);
     auto* column = new QVBoxLayout(FraBackupType[2]);
-    column->addWidget(captionWithGaps(
-        OptMonth[0],
+    column->addWidget(byDay->row(
         {numberWithArrows(TxtMonths1, named(new SpinArrows(TxtMonths1, 1, SpinnerMaximum), u"UpDown4"_s)),
          numberWithArrows(TxtDaySN, named(new SpinArrows(TxtDaySN, 1, DayOfMonthMaximum), u"UpDown3"_s))},
         {}));
-    // The lists are filled later; size them for their longest item now.
-    CmbWeekSN->addItem(u"最后一个"_s);
-    CmbWeek->addItem(WeekdayNames.first());
-    column->addWidget(captionWithGaps(
-        OptMonth[1],
+    column->addWidget(byWeekday->row(
         {numberWithArrows(TxtMonths2, named(new SpinArrows(TxtMonths2, 1, SpinnerMaximum), u"UpDown5"_s))},
         {CmbWeekSN, CmbWeek}));
-    CmbWeekSN->clear();
-    CmbWeek->clear();
+    column->addStretch();
     return FraBackupType[2];
 }
 
@@ -242,9 +199,12 @@ void FrmBackup::buildForm() {
 
     // The three schedule frames share one place; only the chosen kind's is shown.
     auto* frames = new QGridLayout;
-    frames->addWidget(buildDailyFrame(), 0, 0);
-    frames->addWidget(buildWeeklyFrame(), 0, 0);
-    frames->addWidget(buildMonthlyFrame(), 0, 0);
+    for (QWidget* frame : {buildDailyFrame(), buildWeeklyFrame(), buildMonthlyFrame()}) {
+        QSizePolicy policy = frame->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        frame->setSizePolicy(policy);
+        frames->addWidget(frame, 0, 0);
+    }
     column->addLayout(frames);
 
     auto* advanced = named(new QGroupBox(u"高级选项"_s), u"Frame1"_s);

@@ -18,6 +18,7 @@
 #include <QTimeEdit>
 #include <functional>
 #include <map>
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -220,22 +221,36 @@ TEST_F(FrmBackupTest, EveryEntryIsStoredOnOkAndComesBackOnTheNextOpening) {
 
 TEST_F(FrmBackupTest, EmbeddedBackupIsACompleteCopyThatOpensAsTheSameDatabase) {
     fillRows();
-    const QString file = folder() + u"it's a copy.bak"_s;
-    backUp(file, false);
-    expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
+    // A rollback journal lets the file be copied as it is; a WAL database goes page by page.
+    for (const char* journal : {"DELETE", "WAL"}) {
+        SCOPED_TRACE(journal);
+        ASSERT_EQ(sqlite3_exec(connection().handle(),
+                               QByteArray("PRAGMA journal_mode=").append(journal).constData(), nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        const QString file = folder() + u"it's a copy.bak"_s;
+        connection().execute(u"UPDATE Options SET Data = ? WHERE Name = (SELECT MIN(Name) FROM Options)"_s,
+                             {QString::fromLatin1(journal)});
+        messages().clear();
+        backUp(file, false);
+        expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
 
-    SqliteConnection copy(file);
-    for (const QString& sql :
-         {u"SELECT COUNT(*) AS N FROM Options"_s, u"SELECT COUNT(*) AS N FROM DictSize"_s,
-          u"SELECT Data FROM Options ORDER BY Name"_s}) {
-        Recordset live = connection().execute(sql);
-        Recordset copied = copy.execute(sql);
-        EXPECT_EQ(copied.rows(), live.rows()) << sql.toStdString();
+        {
+            SqliteConnection copy(file);
+            for (const QString& sql :
+                 {u"SELECT COUNT(*) AS N FROM Options"_s, u"SELECT COUNT(*) AS N FROM DictSize"_s,
+                  u"SELECT Name, Data FROM Options ORDER BY Name"_s}) {
+                EXPECT_EQ(copy.execute(sql).rows(), connection().execute(sql).rows()) << sql.toStdString();
+            }
+            EXPECT_EQ(copy.execute(u"SELECT MIN(Data) AS D FROM Options WHERE Data = ?"_s,
+                                   {QString::fromLatin1(journal)})
+                          .text(u"D"_s),
+                      QString::fromLatin1(journal));
+        }
+        // Nothing is left beside it.
+        EXPECT_EQ(QDir(folder()).entryList({u"it's a copy.bak*"_s}, QDir::Files),
+                  QStringList{u"it's a copy.bak"_s});
     }
-    EXPECT_GT(copy.execute(u"SELECT COUNT(*) AS N FROM Options"_s).text(u"N"_s).toInt(), 0);
-    // Nothing is left beside it.
-    EXPECT_EQ(QDir(folder()).entryList({u"it's a copy.bak*"_s}, QDir::Files),
-              QStringList{u"it's a copy.bak"_s});
 }
 
 TEST_F(FrmBackupTest, ABlankFileNameIsRefusedBeforeAnythingIsStoredOrSent) {

@@ -8,11 +8,15 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryFile>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -90,6 +94,110 @@ bool syncPath(const QString& path, int flags) {
     return ::close(fd) == 0 && synced;
 }
 
+QString pragmaText(sqlite3* db, const char* pragma) {
+    QString value;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, pragma, -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    }
+    sqlite3_finalize(statement);
+    return value;
+}
+
+// Holds a read transaction on the live database for its lifetime (joining the caller's open
+// transaction, if any): no writer can change the file meanwhile.
+class ReadLock {
+public:
+    explicit ReadLock(sqlite3* db) : m_db(db), m_own(sqlite3_get_autocommit(db) != 0) {
+        if (m_own && sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            m_own = false;
+        }
+        m_locked = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) ==
+                       SQLITE_OK &&
+                   sqlite3_txn_state(m_db, "main") == SQLITE_TXN_READ;
+    }
+    ~ReadLock() {
+        if (m_own) {
+            sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+        }
+    }
+    ReadLock(const ReadLock&) = delete;
+    ReadLock& operator=(const ReadLock&) = delete;
+
+    bool locked() const { return m_locked; }
+
+private:
+    sqlite3* m_db;
+    bool m_own;
+    bool m_locked = false;
+};
+
+// Copies the whole of from into to (both open descriptors at offset 0) in the kernel where it can.
+bool copyFile(int from, int to) {
+    ssize_t copied = 0;
+    while ((copied = ::copy_file_range(from, nullptr, to, nullptr, std::size_t{1} << 30, 0)) > 0) {
+    }
+    if (copied == 0) {
+        return true;
+    }
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+        return false;
+    }
+    std::vector<char> buffer(std::size_t{4} << 20);
+    ssize_t read = 0;
+    while ((read = ::read(from, buffer.data(), buffer.size())) > 0) {
+        for (ssize_t written = 0; written < read;) {
+            const ssize_t step =
+                ::write(to, buffer.data() + written, static_cast<std::size_t>(read - written));
+            if (step < 0) {
+                return false;
+            }
+            written += step;
+        }
+    }
+    return read == 0;
+}
+
+// Writes a consistent copy of the live database into the open file at to. With a rollback
+// journal the database file itself is consistent while a read transaction is held, so it is
+// copied as it is; otherwise (a WAL database, or pending writes of this connection) SQLite's
+// online backup copies it page by page.
+QString copyDatabase(sqlite3* live, const QString& to) {
+    const QString livePath = QString::fromUtf8(sqlite3_db_filename(live, "main"));
+    if (!livePath.isEmpty() && sqlite3_txn_state(live, "main") != SQLITE_TXN_WRITE &&
+        pragmaText(live, "PRAGMA journal_mode").compare(u"wal"_s, Qt::CaseInsensitive) != 0) {
+        const ReadLock lock(live);
+        const int source = ::open(QFile::encodeName(livePath).constData(), O_RDONLY | O_CLOEXEC);
+        const int target = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        const bool copied = lock.locked() && source >= 0 && target >= 0 && copyFile(source, target);
+        const QString failure = copied ? QString() : QString::fromLocal8Bit(std::strerror(errno));
+        for (const int fd : {source, target}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+        if (lock.locked()) {
+            return copied ? QString() : failure;
+        }
+    }
+    QString error;
+    SqliteHandle copy = open(to, SQLITE_OPEN_READWRITE, error);
+    if (!copy) {
+        return error;
+    }
+    // The copy is made durable in one fsync afterwards; its own journal would only double the writes.
+    sqlite3_exec(copy.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    return copyPages(copy.get(), live);
+}
+
+// Mode of a new file, as the process would create it.
+mode_t newFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 // A consistent copy of the live database, written beside the target and renamed over it once
 // complete and on disk, so the target never holds a half-written backup.
 void backupTo(SqliteConnection& connection, const QString& file) {
@@ -104,18 +212,9 @@ void backupTo(SqliteConnection& connection, const QString& file) {
     if (!temporary.open()) {
         refuseDevice(file, temporary.errorString());
     }
+    ::fchmod(static_cast<int>(temporary.handle()), newFileMode());
     temporary.close();
-    QString error;
-    {
-        SqliteHandle copy = open(temporary.fileName(), SQLITE_OPEN_READWRITE, error);
-        if (!copy) {
-            refuseDevice(file, error);
-        }
-        // The copy is made durable in one fsync below; its own journal would only double the writes.
-        sqlite3_exec(copy.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr,
-                     nullptr);
-        error = copyPages(copy.get(), connection.handle());
-    }
+    const QString error = copyDatabase(connection.handle(), temporary.fileName());
     if (!error.isEmpty()) {
         refuseDevice(file, error);
     }
