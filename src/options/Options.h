@@ -5,6 +5,8 @@
 
 namespace qensys {
 
+class OptionRowIndex;
+
 // The system-wide options: 49 typed properties, 48 of them stored as name/value rows of the
 // table Options. The context properties write the shared HostContext; the object keeps no copy.
 class Options : public QObject {
@@ -50,8 +52,10 @@ class Options : public QObject {
     Q_PROPERTY(QString ZoneCode READ ZoneCode WRITE setZoneCode)
     Q_PROPERTY(qint16 ChkMaterialCalcMode READ ChkMaterialCalcMode WRITE setChkMaterialCalcMode)
     Q_PROPERTY(bool MSBalanceByFactory READ MSBalanceByFactory WRITE setMSBalanceByFactory)
-    Q_PROPERTY(bool MultiSendBillFromOneNotify READ MultiSendBillFromOneNotify WRITE setMultiSendBillFromOneNotify)
-    Q_PROPERTY(bool MultiDeliBillFromOneNotify READ MultiDeliBillFromOneNotify WRITE setMultiDeliBillFromOneNotify)
+    Q_PROPERTY(
+        bool MultiSendBillFromOneNotify READ MultiSendBillFromOneNotify WRITE setMultiSendBillFromOneNotify)
+    Q_PROPERTY(
+        bool MultiDeliBillFromOneNotify READ MultiDeliBillFromOneNotify WRITE setMultiDeliBillFromOneNotify)
     Q_PROPERTY(double PoByPlanNoByBillPer READ PoByPlanNoByBillPer WRITE setPoByPlanNoByBillPer)
     Q_PROPERTY(bool MSNotifyUsableMinStock READ MSNotifyUsableMinStock WRITE setMSNotifyUsableMinStock)
     Q_PROPERTY(bool PAcceptByBill READ PAcceptByBill WRITE setPAcceptByBill)
@@ -180,6 +184,9 @@ public:
     void setPAcceptFecthPlanPrice(bool value) { m_PAcceptFecthPlanPrice = value; }
 
 private:
+    // Stored text of the option row rowName, trimmed; "" when the row is missing.
+    static QString ReadOptionsByRecordset(OptionRowIndex* rows, const QString& rowName);
+
     QString m_CompanyName;
     bool m_AutoJoIncrease = false;
     qint16 m_Prod_Deli_Leday = 0;

@@ -1,8 +1,12 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-// Real widgets need an application object; CTest sets QT_QPA_PLATFORM=offscreen.
+// Real widgets need an application object. The tests never need a display, also when the build
+// runs them to list their cases, so they default to the offscreen platform.
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,11 +1,202 @@
 #include "platform/db/EmbeddedBackup.h"
 
+#include "platform/db/SqliteConnection.h"
+#include "platform/error/ComError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryFile>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <sqlite3.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
 namespace qensys::EmbeddedBackup {
 
-bool handles(const QString& /*sql*/) {
-    return false;
+namespace {
+
+const QString Source = u"EmbeddedBackup"_s;
+
+struct Statement {
+    bool restore = false;
+    QString file;
+};
+
+[[noreturn]] void refuse(const QString& description) {
+    throw ComError(ErrorNumber::CommandRefused, description, Source);
 }
 
-void run(SqliteConnection& /*connection*/, const QString& /*sql*/) {}
+[[noreturn]] void refuseDevice(const QString& file, const QString& reason) {
+    refuse(u"Cannot open backup device '%1'. Operating system error: %2."_s.arg(file, reason));
+}
+
+// BACKUP DATABASE [name] TO DISK = N'file' ... and RESTORE DATABASE [name] FROM DISK = N'file' ...
+Statement parse(const QString& sql) {
+    static const QRegularExpression pattern(
+        uR"(^\s*(BACKUP|RESTORE)\s+DATABASE\s+(\[(?:[^\]]|\]\])*\]|[^\s\[]+)\s+(TO|FROM)\s+DISK\s*=\s*N?'((?:[^']|'')*)'(?:\s+WITH\b.*)?\s*;?\s*$)"_s,
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = pattern.match(sql);
+    const bool restore =
+        match.hasMatch() && match.captured(1).compare(u"RESTORE"_s, Qt::CaseInsensitive) == 0;
+    const bool from = match.hasMatch() && match.captured(3).compare(u"FROM"_s, Qt::CaseInsensitive) == 0;
+    if (!match.hasMatch() || restore != from) {
+        refuse(u"Incorrect syntax near '%1'."_s.arg(sql.simplified().left(60)));
+    }
+    // One database per file: the name is not needed to find it.
+    return {restore, match.captured(4).replace(u"''"_s, u"'"_s)};
+}
+
+struct SqliteCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using SqliteHandle = std::unique_ptr<sqlite3, SqliteCloser>;
+
+SqliteHandle open(const QString& file, int flags, QString& error) {
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, flags, nullptr);
+    SqliteHandle handle(db);
+    if (rc != SQLITE_OK) {
+        error = db != nullptr ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        handle.reset();
+    }
+    return handle;
+}
+
+// Copies every page of from into to in one step; the error text of the side that failed, or "".
+QString copyPages(sqlite3* to, sqlite3* from) {
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (backup == nullptr) {
+        return QString::fromUtf8(sqlite3_errmsg(to));
+    }
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE) {
+        return QString::fromUtf8(sqlite3_errstr(stepped));
+    }
+    return finished == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(to));
+}
+
+bool syncPath(const QString& path, int flags) {
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+// A consistent copy of the live database, written beside the target and renamed over it once
+// complete and on disk, so the target never holds a half-written backup.
+void backupTo(SqliteConnection& connection, const QString& file) {
+    const QFileInfo target(file);
+    if (file.isEmpty() || !target.absoluteDir().exists()) {
+        refuseDevice(file, u"the folder does not exist"_s);
+    }
+    if (target.isDir()) {
+        refuseDevice(file, u"it is a folder"_s);
+    }
+    QTemporaryFile temporary(target.absoluteFilePath() + u".XXXXXX"_s);
+    if (!temporary.open()) {
+        refuseDevice(file, temporary.errorString());
+    }
+    temporary.close();
+    QString error;
+    {
+        SqliteHandle copy = open(temporary.fileName(), SQLITE_OPEN_READWRITE, error);
+        if (!copy) {
+            refuseDevice(file, error);
+        }
+        // The copy is made durable in one fsync below; its own journal would only double the writes.
+        sqlite3_exec(copy.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr,
+                     nullptr);
+        error = copyPages(copy.get(), connection.handle());
+    }
+    if (!error.isEmpty()) {
+        refuseDevice(file, error);
+    }
+    if (!syncPath(temporary.fileName(), O_RDWR)) {
+        refuseDevice(file, u"the copy could not be flushed to disk"_s);
+    }
+    std::error_code renamed;
+    std::filesystem::rename(QFile::encodeName(temporary.fileName()).toStdString(),
+                            QFile::encodeName(target.absoluteFilePath()).toStdString(), renamed);
+    if (renamed) {
+        refuseDevice(file, QString::fromStdString(renamed.message()));
+    }
+    temporary.setAutoRemove(false);
+    syncPath(target.absolutePath(), O_RDONLY | O_DIRECTORY);
+}
+
+// Names of the tables of a database, lower-cased; an empty error text when it could be read.
+QSet<QString> tablesOf(sqlite3* db, QString& error) {
+    QSet<QString> tables;
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &statement,
+                                nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        tables.insert(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))).toLower());
+        rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_DONE) {
+        error = QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(statement);
+    return tables;
+}
+
+// Replaces the live content with the backup's in one transaction, after checking that the file
+// is a backup of this system's database: a database holding every table the live one has.
+void restoreFrom(SqliteConnection& connection, const QString& file) {
+    if (!QFileInfo(file).isFile()) {
+        refuseDevice(file, u"the file does not exist"_s);
+    }
+    QString error;
+    SqliteHandle backup = open(file, SQLITE_OPEN_READONLY, error);
+    if (!backup) {
+        refuseDevice(file, error);
+    }
+    const QSet<QString> backupTables = tablesOf(backup.get(), error);
+    if (!error.isEmpty() || backupTables.isEmpty()) {
+        refuse(u"'%1' 不是数据库备份文件%2，数据库未作任何改变。"_s.arg(
+            file, error.isEmpty() ? QString() : u" (%1)"_s.arg(error)));
+    }
+    const QSet<QString> liveTables = tablesOf(connection.handle(), error);
+    if (!error.isEmpty()) {
+        refuse(error);
+    }
+    QStringList missing = (liveTables - backupTables).values();
+    if (!missing.isEmpty()) {
+        missing.sort();
+        refuse(u"'%1' 不是本系统数据库的备份文件(缺少数据表 %2)，数据库未作任何改变。"_s.arg(
+            file, missing.join(u", "_s)));
+    }
+    error = copyPages(connection.handle(), backup.get());
+    if (!error.isEmpty()) {
+        refuse(u"RESTORE DATABASE from '%1' failed: %2"_s.arg(file, error));
+    }
+}
+
+} // namespace
+
+bool handles(const QString& sql) {
+    static const QRegularExpression pattern(uR"(^\s*(BACKUP|RESTORE)\s+DATABASE\b)"_s,
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(sql).hasMatch();
+}
+
+void run(SqliteConnection& connection, const QString& sql) {
+    const Statement statement = parse(sql);
+    if (statement.restore) {
+        restoreFrom(connection, statement.file);
+    } else {
+        backupTo(connection, statement.file);
+    }
+}
 
 } // namespace qensys::EmbeddedBackup

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace qensys::BackupStatement {
+
+// The BACKUP DATABASE statement for database into file (already trimmed). direct false gives it
+// with every quote doubled, ready to sit inside a quoted job command. A "]" in the name and a
+// quote in the file name are escaped, so neither can end its bracket or literal early.
+QString build(const QString& database, const QString& file, bool direct);
+
+// The RESTORE DATABASE statement that replaces database with the content of file.
+QString restore(const QString& database, const QString& file);
+
+// database as a bracketed name, file as a Unicode literal.
+QString bracketed(const QString& name);
+QString unicodeLiteral(const QString& text);
+
+} // namespace qensys::BackupStatement

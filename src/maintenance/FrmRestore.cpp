@@ -1,0 +1,115 @@
+#include "maintenance/FrmRestore.h"
+
+#include "maintenance/HourglassPointer.h"
+#include "maintenance/RestoreRunner.h"
+#include "platform/db/Connection.h"
+#include "platform/error/ComError.h"
+#include "platform/ui/FileChooser.h"
+#include "platform/ui/MessageService.h"
+#include "shell/HostContext.h"
+#include "shell/MdlCommon.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace qensys {
+
+FrmRestore::FrmRestore(QWidget* parent) : QDialog(parent) {
+    setObjectName(u"FrmRestore"_s);
+    setWindowTitle(u"数据库恢复"_s);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    m_dbName = HostContext::instance().DBName;
+
+    auto* frame = new QFrame;
+    frame->setObjectName(u"Frame1"_s);
+    frame->setFrameShape(QFrame::Box);
+    frame->setFrameShadow(QFrame::Sunken);
+    auto* warning = new QLabel(u"注意:数据恢复将把当前数据回复到备份时的状态,请警慎操作!"_s);
+    warning->setObjectName(u"Label1"_s);
+    warning->setFont(QFont(u"宋体"_s, 9, QFont::Bold));
+    QPalette red = warning->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    warning->setPalette(red);
+    auto* prompt = new QLabel(u"选择备份文件:"_s);
+    prompt->setObjectName(u"Label2"_s);
+    TxtFileName = new QLineEdit;
+    TxtFileName->setObjectName(u"TxtFileName"_s);
+    TxtFileName->setMinimumWidth(300);
+    CmdSelFile = new QPushButton(u"..."_s);
+    CmdSelFile->setObjectName(u"CmdSelFile"_s);
+    CmdSelFile->setFont(QFont(u"Arial"_s, 9, QFont::Bold));
+    CmdSelFile->setFixedWidth(28);
+    CmdSelFile->setAutoDefault(false);
+    auto* grid = new QGridLayout(frame);
+    grid->addWidget(warning, 0, 0, 1, 2);
+    grid->addWidget(prompt, 1, 0, 1, 2);
+    grid->addWidget(TxtFileName, 2, 0);
+    grid->addWidget(CmdSelFile, 2, 1);
+
+    CmdOK = new QPushButton(u"&O.确定"_s);
+    CmdOK->setObjectName(u"CmdOK"_s);
+    CmdCancel = new QPushButton(u"&C.取消"_s);
+    CmdCancel->setObjectName(u"CmdCancel"_s);
+    CmdOK->setAutoDefault(false);
+    CmdCancel->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(CmdOK);
+    buttons->addWidget(CmdCancel);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(frame);
+    outer->addLayout(buttons);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(CmdSelFile, &QPushButton::clicked, this, &FrmRestore::CmdSelFile_Click);
+    connect(CmdOK, &QPushButton::clicked, this, &FrmRestore::CmdOK_Click);
+    connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void FrmRestore::CmdSelFile_Click() {
+    const QString file = FileChooser::current().openFile(
+        this, u"选择备份文件"_s, TxtFileName->text().trimmed(), u"备份文件 (*.bak);;所有文件 (*)"_s);
+    if (!file.isEmpty()) {
+        TxtFileName->setText(file);
+    }
+}
+
+void FrmRestore::CmdOK_Click() {
+    const QString file = TxtFileName->text().trimmed();
+    if (file.isEmpty()) {
+        Messages::information(u"请选择备份文件!"_s, u"提示!"_s);
+        TxtFileName->setFocus();
+        return;
+    }
+    const QString question =
+        u"将用备份文件\n%1\n恢复数据库 [%2]，当前数据将被替换为备份时的数据，且不能撤销。\n确定要恢复吗?"_s
+            .arg(file, m_dbName);
+    if (!Messages::ask(question, u"询问?"_s, MessageAnswer::No)) {
+        return;
+    }
+    HourglassPointer busy;
+    try {
+        Connection* connection = HostContext::instance().connection();
+        if (connection == nullptr) {
+            throw ComError(ErrorNumber::ObjectNotSet, u"没有数据库连接"_s, u"FrmRestore"_s);
+        }
+        RestoreRunner::run(*connection, m_dbName, file);
+        busy.restore();
+        Messages::information(u"数据库恢复成功!"_s, u"提示!"_s);
+        accept();
+    } catch (...) {
+        busy.restore();
+        ShowErrorMessage(u"数据库恢复失败,请检查备份文件!"_s, u"错误"_s);
+    }
+}
+
+} // namespace qensys

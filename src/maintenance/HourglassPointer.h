@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QGuiApplication>
+
+namespace qensys {
+
+// The busy pointer for the life of a long action; restored early by restore() (before a result
+// box) or at the latest when it goes out of scope, whatever path the action takes.
+class HourglassPointer {
+public:
+    HourglassPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~HourglassPointer() { restore(); }
+    HourglassPointer(const HourglassPointer&) = delete;
+    HourglassPointer& operator=(const HourglassPointer&) = delete;
+
+    void restore() {
+        if (m_active) {
+            QGuiApplication::restoreOverrideCursor();
+            m_active = false;
+        }
+    }
+
+private:
+    bool m_active = true;
+};
+
+} // namespace qensys

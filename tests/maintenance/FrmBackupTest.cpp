@@ -1,0 +1,330 @@
+#include "BackupDialogTest.h"
+#include "platform/db/RecordingConnection.h"
+#include "platform/db/SqliteConnection.h"
+#include "platform/error/ComError.h"
+#include "platform/services/CommonFuncs.h"
+#include "shell/System.h"
+#include "shell/trelSystemType.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimeEdit>
+#include <functional>
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace qensys::test {
+namespace {
+
+class FrmBackupTest : public BackupDialogTest {
+protected:
+    QString iniPath() const { return folder() + u"Setting.ini"_s; }
+    QString stored(const QString& key) const { return CommonFuncs::ReadIni(key, u"Backup"_s, iniPath()); }
+    void store(const std::map<QString, QString>& values) const {
+        for (const auto& [key, value] : values) {
+            ASSERT_TRUE(CommonFuncs::WriteIni(value, key, u"Backup"_s, iniPath()));
+        }
+    }
+
+    // Opens the backup dialog, fills the file name and the kind, presses OK.
+    void backUp(const QString& file, bool scheduled, const std::function<void(QDialog&)>& more = {}) {
+        open(trelSysDataBackup, [&](QDialog& dialog) {
+            setText(dialog, u"TxtFileName"_s, file);
+            control<QRadioButton>(dialog, scheduled ? u"OptBackup_1"_s : u"OptBackup_0"_s)->setChecked(true);
+            if (more) {
+                more(dialog);
+            }
+            click(dialog, u"CmdOK"_s);
+        });
+    }
+
+    void expectLastMessage(const QString& textStart, const QString& title, MessageIcon icon) {
+        ASSERT_FALSE(messages().shown().isEmpty());
+        const MessageRequest& shown = messages().shown().last();
+        EXPECT_TRUE(shown.text.startsWith(textStart)) << shown.text.toStdString();
+        EXPECT_EQ(shown.title, title);
+        EXPECT_EQ(shown.icon, icon);
+    }
+};
+
+TEST_F(FrmBackupTest, FirstOpeningWithoutSettingsShowsTheDefaults) {
+    ASSERT_FALSE(QFile::exists(iniPath()));
+    open(trelSysDataBackup, [&](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), u"数据库备份"_s);
+        EXPECT_TRUE(control<QRadioButton>(dialog, u"OptBackup_0"_s)->isChecked());
+        EXPECT_EQ(control<QLineEdit>(dialog, u"TxtFileName"_s)->text(), QString());
+        EXPECT_EQ(control<QComboBox>(dialog, u"CmbBackupType"_s)->currentText(), u"每天"_s);
+        EXPECT_FALSE(control<QGroupBox>(dialog, u"FraBackupType_0"_s)->isHidden());
+        EXPECT_TRUE(control<QGroupBox>(dialog, u"FraBackupType_1"_s)->isHidden());
+        EXPECT_TRUE(control<QGroupBox>(dialog, u"FraBackupType_2"_s)->isHidden());
+        EXPECT_LE(
+            std::abs(control<QTimeEdit>(dialog, u"DTPStartTime"_s)->time().secsTo(QTime::currentTime())), 5);
+        for (const auto* box : {u"TxtDaily", u"TxtWeekly", u"TxtMonths1", u"TxtDaySN", u"TxtMonths2"}) {
+            EXPECT_EQ(control<QLineEdit>(dialog, QString::fromUtf16(box))->text(), u"1"_s);
+        }
+        for (int day = 0; day < 7; ++day) {
+            EXPECT_FALSE(control<QCheckBox>(dialog, u"ChkWeek_"_s + QString::number(day))->isChecked());
+        }
+        EXPECT_TRUE(control<QRadioButton>(dialog, u"OptMonth_0"_s)->isChecked());
+        EXPECT_EQ(control<QComboBox>(dialog, u"CmbWeekSN"_s)->currentText(), u"第一个"_s);
+        EXPECT_EQ(control<QComboBox>(dialog, u"CmbWeek"_s)->currentText(), u"星期一"_s);
+        EXPECT_EQ(control<QDateEdit>(dialog, u"DTPDate_0"_s)->date(), QDate::currentDate());
+        EXPECT_EQ(control<QDateEdit>(dialog, u"DTPDate_1"_s)->date(), QDate::currentDate());
+        EXPECT_FALSE(control<QCheckBox>(dialog, u"ChkEndDate"_s)->isChecked());
+        EXPECT_FALSE(control<QDateEdit>(dialog, u"DTPDate_1"_s)->isEnabled());
+    });
+    EXPECT_TRUE(messages().shown().isEmpty());
+}
+
+struct StoredCase {
+    const char* name;
+    std::map<QString, QString> values;
+    std::function<void(QDialog&)> check;
+    bool loadError;
+};
+
+TEST_F(FrmBackupTest, StoredValuesLoadByTheirRules) {
+    const auto kind = [](int expected) {
+        return [expected](QDialog& dialog) {
+            EXPECT_EQ(dialog.findChild<QComboBox*>(u"CmbBackupType"_s)->currentIndex(), expected);
+            EXPECT_FALSE(
+                dialog.findChild<QGroupBox*>(u"FraBackupType_"_s + QString::number(expected))->isHidden());
+        };
+    };
+    const StoredCase cases[] = {
+        {"monthly kind", {{u"BackupType"_s, u"2"_s}}, kind(2), false},
+        {"kind 3 leaves daily", {{u"BackupType"_s, u"3"_s}}, kind(0), false},
+        {"negative kind leaves daily", {{u"BackupType"_s, u"-1"_s}}, kind(0), false},
+        {"refused end date stops before the end-date box",
+         {{u"EndDate"_s, u"1899-12-31"_s}, {u"EndDateEnabled"_s, u"1"_s}, {u"StartDate"_s, u"2027-01-15"_s}},
+         [](QDialog& dialog) {
+             EXPECT_EQ(dialog.findChild<QDateEdit*>(u"DTPDate_0"_s)->date(), QDate(2027, 1, 15));
+             EXPECT_EQ(dialog.findChild<QDateEdit*>(u"DTPDate_1"_s)->date(), QDate::currentDate());
+             EXPECT_FALSE(dialog.findChild<QCheckBox*>(u"ChkEndDate"_s)->isChecked());
+             EXPECT_FALSE(dialog.findChild<QDateEdit*>(u"DTPDate_1"_s)->isEnabled());
+         },
+         false},
+        {"older short date form",
+         {{u"StartDate"_s, u"2027/1/5"_s}, {u"EndDate"_s, u"2028/12/31"_s}, {u"EndDateEnabled"_s, u"1"_s}},
+         [](QDialog& dialog) {
+             EXPECT_EQ(dialog.findChild<QDateEdit*>(u"DTPDate_0"_s)->date(), QDate(2027, 1, 5));
+             EXPECT_EQ(dialog.findChild<QDateEdit*>(u"DTPDate_1"_s)->date(), QDate(2028, 12, 31));
+             EXPECT_TRUE(dialog.findChild<QDateEdit*>(u"DTPDate_1"_s)->isEnabled());
+         },
+         false},
+        {"zero interval keeps the default",
+         {{u"Daily"_s, u"0"_s}, {u"Weekly"_s, u"7"_s}},
+         [](QDialog& dialog) {
+             EXPECT_EQ(dialog.findChild<QLineEdit*>(u"TxtDaily"_s)->text(), u"1"_s);
+             EXPECT_EQ(dialog.findChild<QLineEdit*>(u"TxtWeekly"_s)->text(), u"7"_s);
+         },
+         false},
+        {"an unreadable start time ends the loading",
+         {{u"BackupType"_s, u"1"_s}, {u"StartTime"_s, u"25:61:00"_s}, {u"Daily"_s, u"9"_s}},
+         [](QDialog& dialog) {
+             EXPECT_EQ(dialog.findChild<QComboBox*>(u"CmbBackupType"_s)->currentIndex(), 1);
+             EXPECT_EQ(dialog.findChild<QLineEdit*>(u"TxtDaily"_s)->text(), u"1"_s);
+         },
+         true},
+        {"an interval that is not a number ends the loading", {{u"Daily"_s, u"abc"_s}}, kind(0), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(iniPath());
+        store(c.values);
+        messages().clear();
+        open(trelSysDataBackup, c.check);
+        if (c.loadError) {
+            expectLastMessage(u"程序错误,请重试!"_s, u"Form_Load"_s, MessageIcon::Critical);
+            EXPECT_TRUE(messages().shown().last().text.contains(u"LoadOption"_s));
+        } else {
+            EXPECT_TRUE(messages().shown().isEmpty());
+        }
+    }
+}
+
+TEST_F(FrmBackupTest, EveryEntryIsStoredOnOkAndComesBackOnTheNextOpening) {
+    fillRows();
+    const QString file = folder() + u"round trip.bak"_s;
+    backUp(u"  "_s + file + u" "_s, false, [](QDialog& dialog) {
+        dialog.findChild<QComboBox*>(u"CmbBackupType"_s)->setCurrentIndex(2);
+        dialog.findChild<QTimeEdit*>(u"DTPStartTime"_s)->setTime(QTime(2, 30, 0));
+        dialog.findChild<QLineEdit*>(u"TxtDaily"_s)->setText(u"5"_s);
+        dialog.findChild<QLineEdit*>(u"TxtWeekly"_s)->setText(u"2"_s);
+        for (int day : {0, 2, 6}) {
+            dialog.findChild<QCheckBox*>(u"ChkWeek_"_s + QString::number(day))->setChecked(true);
+        }
+        dialog.findChild<QRadioButton*>(u"OptMonth_1"_s)->setChecked(true);
+        dialog.findChild<QLineEdit*>(u"TxtMonths1"_s)->setText(u"3"_s);
+        dialog.findChild<QLineEdit*>(u"TxtDaySN"_s)->setText(u"15"_s);
+        dialog.findChild<QLineEdit*>(u"TxtMonths2"_s)->setText(u"4"_s);
+        dialog.findChild<QComboBox*>(u"CmbWeekSN"_s)->setCurrentIndex(4);
+        dialog.findChild<QComboBox*>(u"CmbWeek"_s)->setCurrentIndex(6);
+        dialog.findChild<QCheckBox*>(u"ChkEndDate"_s)->setChecked(true);
+        dialog.findChild<QDateEdit*>(u"DTPDate_0"_s)->setDate(QDate(2027, 1, 15));
+        dialog.findChild<QDateEdit*>(u"DTPDate_1"_s)->setDate(QDate(2027, 12, 31));
+    });
+    expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // Stored as typed, sent trimmed.
+    EXPECT_EQ(stored(u"BackupFile"_s), u"  "_s + file + u" "_s);
+    EXPECT_TRUE(QFile::exists(file));
+    const std::map<QString, QString> forms{
+        {u"BackupType"_s, u"2"_s},
+        {u"StartTime"_s, u"02:30:00"_s},
+        {u"Week0"_s, u" 1"_s},
+        {u"Week1"_s, u" 0"_s},
+        {u"MonthMode"_s, u"1"_s},
+        {u"WeekSN"_s, u"4"_s},
+        {u"Week"_s, u"6"_s},
+        {u"EndDateEnabled"_s, u"1"_s},
+        {u"StartDate"_s, u"2027-01-15"_s},
+        {u"EndDate"_s, u"2027-12-31"_s},
+    };
+    for (const auto& [key, form] : forms) {
+        EXPECT_EQ(stored(key), form) << key.toStdString();
+    }
+
+    open(trelSysDataBackup, [&](QDialog& dialog) {
+        EXPECT_EQ(control<QLineEdit>(dialog, u"TxtFileName"_s)->text(), u"  "_s + file + u" "_s);
+        EXPECT_EQ(control<QComboBox>(dialog, u"CmbBackupType"_s)->currentIndex(), 2);
+        EXPECT_FALSE(control<QGroupBox>(dialog, u"FraBackupType_2"_s)->isHidden());
+        EXPECT_EQ(control<QTimeEdit>(dialog, u"DTPStartTime"_s)->time(), QTime(2, 30, 0));
+        EXPECT_EQ(control<QLineEdit>(dialog, u"TxtDaily"_s)->text(), u"5"_s);
+        EXPECT_EQ(control<QLineEdit>(dialog, u"TxtWeekly"_s)->text(), u"2"_s);
+        for (int day = 0; day < 7; ++day) {
+            EXPECT_EQ(control<QCheckBox>(dialog, u"ChkWeek_"_s + QString::number(day))->isChecked(),
+                      day == 0 || day == 2 || day == 6);
+        }
+        EXPECT_TRUE(control<QRadioButton>(dialog, u"OptMonth_1"_s)->isChecked());
+        EXPECT_EQ(control<QLineEdit>(dialog, u"TxtMonths1"_s)->text(), u"3"_s);
+        EXPECT_EQ(control<QLineEdit>(dialog, u"TxtDaySN"_s)->text(), u"15"_s);
+        EXPECT_EQ(control<QLineEdit>(dialog, u"TxtMonths2"_s)->text(), u"4"_s);
+        EXPECT_EQ(control<QComboBox>(dialog, u"CmbWeekSN"_s)->currentIndex(), 4);
+        EXPECT_EQ(control<QComboBox>(dialog, u"CmbWeek"_s)->currentIndex(), 6);
+        EXPECT_TRUE(control<QCheckBox>(dialog, u"ChkEndDate"_s)->isChecked());
+        EXPECT_TRUE(control<QDateEdit>(dialog, u"DTPDate_1"_s)->isEnabled());
+        EXPECT_EQ(control<QDateEdit>(dialog, u"DTPDate_0"_s)->date(), QDate(2027, 1, 15));
+        EXPECT_EQ(control<QDateEdit>(dialog, u"DTPDate_1"_s)->date(), QDate(2027, 12, 31));
+    });
+}
+
+TEST_F(FrmBackupTest, EmbeddedBackupIsACompleteCopyThatOpensAsTheSameDatabase) {
+    fillRows();
+    const QString file = folder() + u"it's a copy.bak"_s;
+    backUp(file, false);
+    expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
+
+    SqliteConnection copy(file);
+    for (const QString& sql :
+         {u"SELECT COUNT(*) AS N FROM Options"_s, u"SELECT COUNT(*) AS N FROM DictSize"_s,
+          u"SELECT Data FROM Options ORDER BY Name"_s}) {
+        Recordset live = connection().execute(sql);
+        Recordset copied = copy.execute(sql);
+        EXPECT_EQ(copied.rows(), live.rows()) << sql.toStdString();
+    }
+    EXPECT_GT(copy.execute(u"SELECT COUNT(*) AS N FROM Options"_s).text(u"N"_s).toInt(), 0);
+    // Nothing is left beside it.
+    EXPECT_EQ(QDir(folder()).entryList({u"it's a copy.bak*"_s}, QDir::Files),
+              QStringList{u"it's a copy.bak"_s});
+}
+
+TEST_F(FrmBackupTest, ABlankFileNameIsRefusedBeforeAnythingIsStoredOrSent) {
+    RecordingConnection recording;
+    system().setConnect(&recording);
+    backUp(u"   "_s, false);
+    expectLastMessage(u"请选择备份的文件名!"_s, u"错误"_s, MessageIcon::Critical);
+    EXPECT_FALSE(QFile::exists(iniPath()));
+    EXPECT_TRUE(recording.statements().isEmpty());
+}
+
+TEST_F(FrmBackupTest, ImmediateBackupSendsTheTrimmedStatementInsideTheTransaction) {
+    RecordingConnection recording;
+    system().setConnect(&recording);
+    system().setDBName(u"Prod"_s);
+    backUp(u" D:\\bak\\prod.bak  "_s, false);
+    const QStringList expected{
+        u"BEGIN TRANSACTION"_s,
+        u"BACKUP DATABASE  [Prod] TO DISK=N'D:\\bak\\prod.bak' WITH  DESCRIPTION=N'Backup by "
+        u"ZelkorSoft',INIT,"
+        u"NOUNLOAD,NAME = N'Backup by ZelkorSoft',SKIP,STATS=10,NOFORMAT"_s,
+        u"COMMIT TRANSACTION"_s,
+    };
+    EXPECT_EQ(recording.statements(), expected);
+    EXPECT_EQ(recording.commandTimeout(), 3000);
+    ASSERT_EQ(messages().shown().size(), 1);
+    expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
+}
+
+struct FailureCase {
+    const char* name;
+    const char16_t* failOn;
+    const char16_t* description;
+    const char16_t* message;
+    qint32 number;
+    bool scheduled;
+};
+
+TEST_F(FrmBackupTest, FailuresRollBackRestoreThePointerAndKeepTheSettings) {
+    const FailureCase cases[] = {
+        {"the server names the file", u"BACKUP DATABASE",
+         u"Cannot open backup device 'D:\\bak\\prod.bak'. Operating system error 3.",
+         u"备份文件名不正确，请重新设置！", ErrorNumber::CommandRefused, false},
+        {"a refused command that does not name the file", u"BACKUP DATABASE",
+         u"BACKUP DATABASE permission denied in database 'Prod'.", u"备份失败,请重新备份!",
+         ErrorNumber::CommandRefused, false},
+        {"another error naming the file", u"BACKUP DATABASE", u"D:\\bak\\prod.bak", u"备份失败,请重新备份!",
+         ErrorNumber::Application, false},
+        {"the job installation fails", u"EXECUTE P_BackupData", u"The specified @job_name does not exist.",
+         u"备份失败,请重新备份!", ErrorNumber::CommandRefused, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(iniPath());
+        messages().clear();
+        RecordingConnection recording;
+        recording.scriptFailure(QString::fromUtf16(c.failOn),
+                                ComError(c.number, QString::fromUtf16(c.description), u"Microsoft OLE DB"_s));
+        system().setConnect(&recording);
+        system().setDBName(u"Prod"_s);
+        backUp(u"D:\\bak\\prod.bak"_s, c.scheduled);
+
+        ASSERT_EQ(messages().shown().size(), 1);
+        expectLastMessage(QString::fromUtf16(c.message), u"错误"_s, MessageIcon::Critical);
+        EXPECT_EQ(recording.statements().last(), u"ROLLBACK TRANSACTION"_s);
+        EXPECT_FALSE(recording.statements().contains(u"COMMIT TRANSACTION"_s));
+        EXPECT_EQ(stored(u"BackupFile"_s), u"D:\\bak\\prod.bak"_s);
+        EXPECT_EQ(stored(u"BackupType"_s), u"0"_s);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+}
+
+TEST_F(FrmBackupTest, ScheduledBackupOnTheEmbeddedDatabaseIsRefusedClearly) {
+    const QString file = folder() + u"job.bak"_s;
+    backUp(file, true);
+    expectLastMessage(u"备份失败,请重新备份!"_s, u"错误"_s, MessageIcon::Critical);
+    EXPECT_TRUE(messages().shown().last().text.contains(u"嵌入式数据库"_s));
+    EXPECT_EQ(stored(u"BackupFile"_s), file);
+    EXPECT_FALSE(connection().inTransaction());
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(FrmBackupTest, EmbeddedBackupIntoAMissingFolderAsksForAnotherFileName) {
+    const QString file = folder() + u"no such folder/x.bak"_s;
+    backUp(file, false);
+    expectLastMessage(u"备份文件名不正确，请重新设置！"_s, u"错误"_s, MessageIcon::Critical);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(connection().inTransaction());
+}
+
+} // namespace
+} // namespace qensys::test
