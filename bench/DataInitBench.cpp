@@ -157,6 +157,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (const QString& name : QDir(Folder).entryList({QStringLiteral("datainit-*.db")})) {
+        QFile::remove(Folder + QLatin1Char('/') + name);
+    }
     if (g_shellSeconds > 0) {
         std::printf("data initialisation %.3f s, sqlite3 shell %.3f s, ratio %.2f\n", g_componentSeconds,
                     g_shellSeconds, g_componentSeconds / g_shellSeconds);
