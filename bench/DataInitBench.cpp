@@ -78,7 +78,7 @@ void createTemplate() {
 }
 
 QString copyOfTemplate(const QString& name) {
-    const QString path = Folder + QLatin1Char('/') + name;
+    QString path = Folder + QLatin1Char('/') + name;
     QFile::remove(path);
     QFile::copy(Template, path);
     return path;
@@ -106,7 +106,7 @@ QStringList deleteStatements() {
 }
 
 void BM_DataInitRun(benchmark::State& state) {
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         state.PauseTiming();
         const QString path = copyOfTemplate(QStringLiteral("datainit-component.db"));
         state.ResumeTiming();
@@ -127,7 +127,7 @@ void BM_Sqlite3Shell(benchmark::State& state) {
     const QByteArray script = (QStringLiteral("BEGIN TRANSACTION;\n") + deletes.join(QStringLiteral(";\n")) +
                                QStringLiteral(";\nCOMMIT;\n"))
                                   .toUtf8();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         state.PauseTiming();
         const QString path = copyOfTemplate(QStringLiteral("datainit-shell.db"));
         state.ResumeTiming();
@@ -157,6 +157,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (const QString& name : QDir(Folder).entryList({QStringLiteral("datainit-*.db")})) {
+        QFile::remove(Folder + QLatin1Char('/') + name);
+    }
     if (g_shellSeconds > 0) {
         std::printf("data initialisation %.3f s, sqlite3 shell %.3f s, ratio %.2f\n", g_componentSeconds,
                     g_shellSeconds, g_componentSeconds / g_shellSeconds);

@@ -116,8 +116,7 @@ void FrmDataInit::loadTree() {
 
 void FrmDataInit::addNode(const QString& parentKey, const QString& key, const QString& text) {
     if (m_nodes.contains(key)) {
-        throw ComError(KeyNotUnique, QStringLiteral("Key is not unique in collection"),
-                       QStringLiteral("TreeView1"));
+        throw ComError(KeyNotUnique, QStringLiteral("节点关键字重复: ") + key, QStringLiteral("TreeView1"));
     }
     auto* node =
         parentKey.isEmpty() ? new QTreeWidgetItem(TreeView1) : new QTreeWidgetItem(m_nodes.value(parentKey));

@@ -24,8 +24,8 @@ protected:
         for (const char* statement :
              {"CREATE TABLE Orders (OrderNo int)", "CREATE TABLE Stock (Material nvarchar(20))",
               "CREATE TABLE Wip (Bundle int)", "INSERT INTO Orders VALUES (1)",
-              "INSERT INTO DictSize (SizeNo, SizeCaption, DisplayIndex, Posted) VALUES "
-              "('S', '小码', 1, 0), ('M', '中码', 2, 0), ('L', '大码', 3, 1)"}) {
+              ("INSERT INTO DictSize (SizeNo, SizeCaption, DisplayIndex, Posted) VALUES "
+               "('S', '小码', 1, 0), ('M', '中码', 2, 0), ('L', '大码', 3, 1)")}) {
             connection().execute(QString::fromUtf8(statement));
         }
         recording = std::make_unique<RecordingConnection>(&connection());

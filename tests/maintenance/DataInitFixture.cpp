@@ -8,18 +8,18 @@ void createDataInitFixture(Connection& connection, int extraOrders) {
     const char* const statements[] = {
         "DELETE FROM TrelTable",
         "DELETE FROM TrelTableAdd",
-        "INSERT INTO TrelTable (Module_ID, GroupCaption, ModuleCaption, DisplayIndex, Cancel) VALUES "
-        "('ORD', '生产', '订单', 1, 0), ('CUT', '生产', '裁床', 2, NULL), ('OLD', '生产', '旧模块', 3, 1), "
-        "('WAGE', '工资', '工资发放', 1, 0), ('M''X', 'Men''s', '男装', 1, 0)",
-        "INSERT INTO TrelTableAdd (Module_ID, TableName, MainTable, KeyColumn, SqlWhere, DisplayIndex) "
-        "VALUES "
-        "('ORD', 'Orders', NULL, NULL, NULL, 1), ('ORD', 'Tickets', '  ', NULL, 'Kind = ''A''', 1), "
-        "('ORD', 'OrderLines', 'Orders', 'OrderNo', NULL, 1), "
-        "('ORD', 'Bundles', 'Orders', 'OrderNo', 'Qty > 5', 2), "
-        "('CUT', 'CutBills', NULL, NULL, 'CutDate < ''2024-02-01''', 1), "
-        "('CUT', 'OrderLines', 'Orders', 'OrderNo', '', 2), "
-        "('OLD', 'Shirts', NULL, NULL, NULL, 1), "
-        "('WAGE', 'Wages', '', NULL, NULL, 1), ('M''X', 'Shirts', NULL, NULL, NULL, 1)",
+        ("INSERT INTO TrelTable (Module_ID, GroupCaption, ModuleCaption, DisplayIndex, Cancel) VALUES "
+         "('ORD', '生产', '订单', 1, 0), ('CUT', '生产', '裁床', 2, NULL), ('OLD', '生产', '旧模块', 3, 1), "
+         "('WAGE', '工资', '工资发放', 1, 0), ('M''X', 'Men''s', '男装', 1, 0)"),
+        ("INSERT INTO TrelTableAdd (Module_ID, TableName, MainTable, KeyColumn, SqlWhere, DisplayIndex) "
+         "VALUES "
+         "('ORD', 'Orders', NULL, NULL, NULL, 1), ('ORD', 'Tickets', '  ', NULL, 'Kind = ''A''', 1), "
+         "('ORD', 'OrderLines', 'Orders', 'OrderNo', NULL, 1), "
+         "('ORD', 'Bundles', 'Orders', 'OrderNo', 'Qty > 5', 2), "
+         "('CUT', 'CutBills', NULL, NULL, 'CutDate < ''2024-02-01''', 1), "
+         "('CUT', 'OrderLines', 'Orders', 'OrderNo', '', 2), "
+         "('OLD', 'Shirts', NULL, NULL, NULL, 1), "
+         "('WAGE', 'Wages', '', NULL, NULL, 1), ('M''X', 'Shirts', NULL, NULL, NULL, 1)"),
         "CREATE TABLE Orders (OrderNo int, Qty int)",
         "CREATE TABLE OrderLines (OrderNo int, Line int)",
         "CREATE TABLE Bundles (OrderNo int, Qty int)",
