@@ -123,7 +123,7 @@ private:
 
 void BM_BareFetch(benchmark::State& state) {
     SqliteConnection& db = Fixture::connection(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         benchmark::DoNotOptimize(db.execute(QStringLiteral("SELECT * FROM Options")));
     }
 }
@@ -131,7 +131,7 @@ void BM_BareFetch(benchmark::State& state) {
 void BM_ReadOptions(benchmark::State& state) {
     Fixture::connection(static_cast<int>(state.range(0)));
     Options options;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         options.ReadOptions();
     }
     if (options.Procedue_Property() != 1 || !options.AutoJoIncrease()) {

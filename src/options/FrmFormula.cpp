@@ -83,6 +83,7 @@ FrmFormula::FrmFormula()
     m_txtFormula = new QPlainTextEdit(frame);
     m_txtFormula->setObjectName(QStringLiteral("txtFormula"));
     m_txtFormula->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_txtFormula->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_txtFormula->setTabChangesFocus(true);
 
     auto* cmdSelect = new QPushButton(QStringLiteral("项目(&I)"), frame);

@@ -27,11 +27,11 @@ void OptionRowIndex::build() {
     if (m_rows.isEmpty()) {
         return;
     }
-    m_nameColumn = requireColumn(m_rows, QStringLiteral("Name"));
+    const int nameColumn = requireColumn(m_rows, QStringLiteral("Name"));
     auto missing = m_rowOfPosition.size();
     const QList<QVariantList>& rows = m_rows.rows();
     for (int i = 0; i < rows.size() && missing > 0; ++i) {
-        const QVariant& name = rows.at(i).at(m_nameColumn);
+        const QVariant& name = rows.at(i).at(nameColumn);
         if (name.isNull()) {
             continue;
         }
@@ -43,29 +43,12 @@ void OptionRowIndex::build() {
     }
 }
 
-int OptionRowIndex::firstRowNamed(const QString& name) const {
-    const auto wanted = m_positions.constFind(name);
-    if (wanted != m_positions.cend()) {
-        return m_rowOfPosition.at(wanted.value());
-    }
-    const QList<QVariantList>& rows = m_rows.rows();
-    for (int i = 0; i < rows.size(); ++i) {
-        const QVariant& value = rows.at(i).at(m_nameColumn);
-        if (!value.isNull() && value.toString() == name) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 QString OptionRowIndex::data(const QString& name) {
     if (!m_built) {
         build();
     }
-    if (m_rows.isEmpty()) {
-        return {};
-    }
-    const int row = firstRowNamed(name);
+    const auto wanted = m_positions.constFind(name);
+    const int row = wanted == m_positions.cend() ? -1 : m_rowOfPosition.at(wanted.value());
     if (row < 0) {
         return {};
     }

@@ -14,20 +14,19 @@ class Recordset;
 // the Name or Data column raises the result set's own error.
 class OptionRowIndex {
 public:
-    // positions: each row name to be looked up, numbered from 0; other names cost a walk of their own.
+    // positions: the row names that can be looked up, numbered from 0.
     OptionRowIndex(const Recordset& rows, const QHash<QString, int>& positions);
 
-    // Data of the first row named name, NULL as ""; "" when no row has that name.
+    // Data of the first row named name, NULL as ""; "" when no row has that name (or the name
+    // is not one of positions).
     QString data(const QString& name);
 
 private:
     void build();
-    int firstRowNamed(const QString& name) const;
 
     const Recordset& m_rows;
     const QHash<QString, int>& m_positions;
     bool m_built = false;
-    int m_nameColumn = -1;
     std::vector<int> m_rowOfPosition; // -1 while no row was found
 };
 

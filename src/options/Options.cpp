@@ -191,7 +191,7 @@ void Options::ReadOptions() {
             line = 3 + static_cast<qint32>(i);
             const QMetaProperty& property = storedProperties().at(i);
             property.write(
-                this, valueOfText(property, ReadOptionsByRecordset(&index, QString::fromLatin1(option.row))));
+                this, valueOfText(property, ReadOptionsByRecordset(index, QString::fromLatin1(option.row))));
             if (std::strcmp(option.row, "Procedue_Property") == 0 &&
                 (m_Procedue_Property > 3 || m_Procedue_Property < 1)) {
                 m_Procedue_Property = 1;
@@ -204,12 +204,9 @@ void Options::ReadOptions() {
     }
 }
 
-QString Options::ReadOptionsByRecordset(OptionRowIndex* rows, const QString& rowName) {
+QString Options::ReadOptionsByRecordset(OptionRowIndex& rows, const QString& rowName) {
     try {
-        if (rows == nullptr) {
-            return {};
-        }
-        return rows->data(rowName).trimmed();
+        return rows.data(rowName).trimmed();
     } catch (...) {
         RaiseError(QStringLiteral("ReadOptionsByRecordset"), 1);
     }

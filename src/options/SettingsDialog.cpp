@@ -4,7 +4,7 @@
 #include "options/FrmFormula.h"
 #include "options/Options.h"
 #include "options/SettingsChecks.h"
-#include "options/UpDown.h"
+#include "shell/SpinArrows.h"
 #include "platform/error/ComError.h"
 #include "platform/services/CommonFuncs.h"
 #include "platform/services/SelectDialog.h"
@@ -171,6 +171,9 @@ SettingsDialog::SettingsDialog(SettingsKind kind, const QString& name, const QSt
     CmdOK = named(new QPushButton(QStringLiteral("确认(&O)"), this), QStringLiteral("CmdOK"));
     CmdExit = named(new QPushButton(QStringLiteral("取消(&Q)"), this), QStringLiteral("CmdExit"));
     for (QPushButton* button : {CmdOK, CmdExit}) {
+        // A click leaves the focus where it is: confirm checks the zone code itself, and cancel
+        // closes without the zone box's validation standing in the way.
+        button->setFocusPolicy(Qt::TabFocus);
         button->setAutoDefault(false);
         button->setFixedSize(twips(1215), twips(375));
     }
@@ -212,7 +215,7 @@ QWidget* SettingsDialog::buildUniversalPage() {
     ChkAutoCreateJo =
         check(Frame5, QStringLiteral("ChkAutoCreateJo"), QStringLiteral("生产手工单自动递增且不重复"));
     TxtDeliDate = edit(Frame5, QStringLiteral("TxtDeliDate"), QStringLiteral("7"), true, 40);
-    UpDeliDate = named(new UpDown(TxtDeliDate, 0, 500, Frame5), QStringLiteral("UpDeliDate"));
+    UpDeliDate = named(new SpinArrows(TxtDeliDate, 0, 500, Frame5), QStringLiteral("UpDeliDate"));
     auto* frameLayout = compact(new QVBoxLayout(Frame5));
     frameLayout->addWidget(ChkAutoCreateJo);
     frameLayout->addLayout(
@@ -254,7 +257,7 @@ QGroupBox* SettingsDialog::buildPurchaseFrame() {
                        QStringLiteral("采购单预警生效（预警提前天数：             ）"));
     // The day box and its spinner sit in the blank gap of the caption (placeAlarmDays).
     TxtDays = edit(ChkPoAlarm, QStringLiteral("TxtDays"));
-    upPo = named(new UpDown(TxtDays, -365, 365, ChkPoAlarm), QStringLiteral("upPo"));
+    upPo = named(new SpinArrows(TxtDays, -365, 365, ChkPoAlarm), QStringLiteral("upPo"));
     TxtDays->setEnabled(false);
     upPo->setEnabled(false);
     auto* layout = compact(new QVBoxLayout(Frame2_2));
@@ -437,11 +440,11 @@ QGroupBox* SettingsDialog::buildFormatFrame() {
     layout->addSpacing(8);
     layout->addWidget(label(Frame4_1, QStringLiteral("Label2_1"), QStringLiteral("扎号长度:")));
     layout->addWidget(TxtBound_NO);
-    layout->addWidget(named(new UpDown(TxtBound_NO, 0, 10, Frame4_1), QStringLiteral("UpDown1")));
+    layout->addWidget(named(new SpinArrows(TxtBound_NO, 0, 10, Frame4_1), QStringLiteral("UpDown1")));
     layout->addSpacing(8);
     layout->addWidget(label(Frame4_1, QStringLiteral("Label2_2"), QStringLiteral("工序长度:")));
     layout->addWidget(TxtProcedue_NO);
-    layout->addWidget(named(new UpDown(TxtProcedue_NO, 2, 5, Frame4_1), QStringLiteral("UpDown5")));
+    layout->addWidget(named(new SpinArrows(TxtProcedue_NO, 2, 5, Frame4_1), QStringLiteral("UpDown5")));
     layout->addStretch();
     return Frame4_1;
 }
@@ -546,12 +549,13 @@ QWidget* SettingsDialog::buildProdPage() {
     auto* decimals = compact(new QHBoxLayout(Frame4_6));
     decimals->addWidget(label(Frame4_6, QStringLiteral("Label10"), QStringLiteral("工序单价:")));
     decimals->addWidget(TxtDeciDigitsProcedue);
-    decimals->addWidget(named(new UpDown(TxtDeciDigitsProcedue, 0, 8, Frame4_6), QStringLiteral("UpDown4")));
+    decimals->addWidget(
+        named(new SpinArrows(TxtDeciDigitsProcedue, 0, 8, Frame4_6), QStringLiteral("UpDown4")));
     decimals->addSpacing(12);
     decimals->addWidget(label(Frame4_6, QStringLiteral("Label12"), QStringLiteral("工资发放:")));
     decimals->addWidget(TxtDeciDigitsSalary);
     decimals->addWidget(
-        named(new UpDown(TxtDeciDigitsSalary, 0, 8, Frame4_6), QStringLiteral("UpdSalaDeciCount")));
+        named(new SpinArrows(TxtDeciDigitsSalary, 0, 8, Frame4_6), QStringLiteral("UpdSalaDeciCount")));
     decimals->addStretch();
 
     // Left column: registration above salaries; right column: import, cutting, decimal places.
@@ -857,7 +861,11 @@ void SettingsDialog::validateZone() {
     TxtZone->setText(TxtZone->text().trimmed().toUpper());
     if (TxtZone->text().size() > 3) {
         TxtZone->setFocus(Qt::OtherFocusReason);
-        Messages::critical(QStringLiteral("区域不超过3位!"), QStringLiteral("提示!"));
+        // Shown once the click or key that moved the focus has been handled, so that no button is
+        // left half pressed under the message box.
+        QMetaObject::invokeMethod(
+            this, [] { Messages::critical(QStringLiteral("区域不超过3位!"), QStringLiteral("提示!")); },
+            Qt::QueuedConnection);
     }
 }
 

@@ -20,7 +20,7 @@ class QVBoxLayout;
 namespace qensys {
 
 class Options;
-class UpDown;
+class SpinArrows;
 
 // The one form behind both settings dialogs: every control of both, the filling from the
 // options object, the number sample, the reactions and the confirm. The kind decides the
@@ -105,7 +105,7 @@ private:
     QGroupBox* Frame5 = nullptr;
     QCheckBox* ChkAutoCreateJo = nullptr;
     QLineEdit* TxtDeliDate = nullptr;
-    UpDown* UpDeliDate = nullptr;
+    SpinArrows* UpDeliDate = nullptr;
     QLabel* LblZone = nullptr;
     QLineEdit* TxtZone = nullptr;
 
@@ -117,7 +117,7 @@ private:
     QGroupBox* Frame2_2 = nullptr;
     QCheckBox* ChkPoAlarm = nullptr;
     QLineEdit* TxtDays = nullptr;
-    UpDown* upPo = nullptr;
+    SpinArrows* upPo = nullptr;
     QGroupBox* Frame2_3 = nullptr;
     QCheckBox* ChkNoNullMatNoShow = nullptr;
     QGroupBox* Frame3_2 = nullptr;

@@ -85,6 +85,135 @@ TEST_F(FrmOptionsTest, ShowsTheStoredOptionsAndStoresTheEditsOnConfirm) {
     EXPECT_EQ(options.Bound_NO_Len(), 7);
 }
 
+// The caption a user reads on a control.
+QString captionOf(const QWidget* widget) {
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+        return label->text();
+    }
+    if (const auto* group = qobject_cast<const QGroupBox*>(widget)) {
+        return group->title();
+    }
+    return qobject_cast<const QAbstractButton*>(widget)->text();
+}
+
+TEST_F(FrmOptionsTest, ControlsCarryTheirCaptionsRangesAndTips) {
+    open(trelSysOptions, [&](QDialog& dialog) {
+        const std::vector<std::pair<const char*, const char*>> captions = {
+            {"Label1", "公司名称:"},
+            {"Frame5", "生产单"},
+            {"ChkAutoCreateJo", "生产手工单自动递增且不重复"},
+            {"Label2_0", "交货日期默认值:"},
+            {"Label7", "天以后"},
+            {"LblZone", "区域:"},
+            {"Frame2_0", "小数位"},
+            {"Label6_0", "数量小数位数:"},
+            {"Label6_1", "单价小数位数:"},
+            {"Label6_2", "金额小数位数:"},
+            {"Frame2_2", "物料采购"},
+            {"ChkPoAlarm", "采购单预警生效（预警提前天数：             ）"},
+            {"Frame2_3", "基本档案"},
+            {"ChkNoNullMatNoShow", "物料编号不能为空"},
+            {"Frame3_2", "流程管理"},
+            {"ChkMinusStock", "不允许负库存"},
+            {"ChkNoAllowBetweenProd", "禁止跨单领料(按单占用:添加物料时领用数不能超过占用数)"},
+            {"ChkJudgeOverPlan", "生产领用单判断超过计划数"},
+            {"Frame4_1", "工票格式"},
+            {"ChkZoneID_0", "包含地址码"},
+            {"ChkZoneID_1", "前面补零"},
+            {"Label2_1", "扎号长度:"},
+            {"Label2_2", "工序长度:"},
+            {"Frame1", "工票产生方式"},
+            {"OptMakeBoundNo_0", "&1.<扎号>唯一"},
+            {"OptMakeBoundNo_1", "&2.<扎号>+<生产单>唯一"},
+            {"ChkJo", "<扎号>+<工序>+<->+<手工单号>"},
+            {"Frame4_3", "工票登记"},
+            {"ChkControl_PayRollIn", "控制工票输入顺序"},
+            {"ChkControlPosition", "登记工票控制到职位"},
+            {"ChkPayroll", "工票工序登记时登记数可以大于原始裁床数"},
+            {"ChkPdCount", "计数工序登记时不用判断累计登记数超过裁床数量"},
+            {"ChkFlag", "生产单中半成品标志可以打在计数工序上"},
+            {"Frame4_5", "考勤数据导入方式"},
+            {"Opt_ImportTime_0", "1.工资项目竖排"},
+            {"Opt_ImportTime_1", "2.工资项目横排"},
+            {"Frame6", "裁床"},
+            {"ChkBoundMode", "裁床单的扎号采用横向生成方式"},
+            {"ChkDefaultLong", "裁床或计数时自动用预设内长"},
+            {"Label5", "默认工票属性:"},
+            {"CmdSel_Proteriy", "..."},
+            {"Frame4_4", "工资管理"},
+            {"ChkDozen", "按 <打> 计算"},
+            {"ChkSalayAdd", "工资发放或查询时,基本工资不参入合计"},
+            {"Label8", "奖金名称:"},
+            {"Label9", "奖金公式:"},
+            {"CmdFormula", "..."},
+            {"Frame4_6", "小数位数:"},
+            {"Label10", "工序单价:"},
+            {"Label12", "工资发放:"},
+            {"Frame4_0", "核料计算"},
+            {"OptChkMaterialCalcMode_0", "按照版单进行核料计算"},
+            {"OptChkMaterialCalcMode_1", "按照物料需求计划单进行核料计算"},
+            {"Frame7", "打印控制"},
+            {"chkPoPlanByMaterialPrint", "计划采购按物料汇总打印"},
+            {"chkPAcceptByMaterialPrint", "采购收料按物料汇总打印"},
+            {"chkPBackByMaterialPrint", "采购退料按物料汇总打印"},
+            {"Frame4_2", "单据控制"},
+            {"ChkMSBalanceByFactory", "余料调整单按工厂"},
+            {"chkPAcceptFecthPlanPrice", "采购收料取当前价格"},
+            {"chkMultiSendBillFromOneNotify", "发料单允许多次引用同张发料通知单"},
+            {"chkMultiDeliBillFromOneNotify", "出料单允许多次引用同张出料通知单"},
+            {"chkPAcceptByBill", "采购收料以按单方式控制"},
+            {"chkMSNotifyUsableMinStock", "发料通知单可用库存小于最小库存量时提示"},
+            {"chkMSendByBill", "发料单以按单方式控制"},
+            {"Label3", "计划采购允许不按单采购百分比："},
+            {"Label11", "%"},
+            {"Label14", "采购收料按单时允许多收百分比："},
+            {"Label13", "%"},
+            {"Label15", "发料单(加工厂)按单时允许多发百分比："},
+            {"Label16", "%"},
+            {"Label4", "注意:设定好后，请不要随意修改以上内容"},
+            {"CmdOK", "确认(&O)"},
+            {"CmdExit", "取消(&Q)"},
+        };
+        for (const auto& [name, caption] : captions) {
+            EXPECT_EQ(captionOf(child(dialog, name)), QString::fromUtf8(caption)) << name;
+        }
+        EXPECT_EQ(child(dialog, "Label4")->palette().color(QPalette::WindowText), QColor(Qt::red));
+        EXPECT_EQ(child(dialog, "OptMakeBoundNo_1")->toolTip(), "登记工票时,不要选错生产单.");
+        EXPECT_EQ(child(dialog, "ChkJo")->toolTip(),
+                  "要求生产手工号唯一,工票生成方式选<2>时,工票将加入生产手工号.");
+        EXPECT_EQ(child(dialog, "ChkDefaultLong")->toolTip(), "[注]:当款号有多内长时,最好不要选此项.");
+        EXPECT_TRUE(child(dialog, "ChkJo")->isHidden());
+        EXPECT_TRUE(child(dialog, "chkPoPlanByMaterialPrint")->isHidden());
+
+        // Each spinner runs its box from one end of its range to the other and no further.
+        const std::vector<std::tuple<const char*, const char*, int, int>> spinners = {
+            {"UpDeliDate", "TxtDeliDate", 0, 500},      {"upPo", "TxtDays", -365, 365},
+            {"UpDown1", "TxtBound_NO", 0, 10},          {"UpDown5", "TxtProcedue_NO", 2, 5},
+            {"UpDown4", "TxtDeciDigitsProcedue", 0, 8}, {"UpdSalaDeciCount", "TxtDeciDigitsSalary", 0, 8}};
+        for (const auto& [spinner, buddy, minimum, maximum] : spinners) {
+            auto* edit = box(dialog, buddy);
+            edit->setText(QString::number(maximum - 1));
+            for (int i = 0; i < 2; ++i) {
+                child(dialog, spinner)->findChild<QAbstractButton*>("up")->click();
+            }
+            EXPECT_EQ(edit->text(), QString::number(maximum)) << spinner;
+            edit->setText(QString::number(minimum + 1));
+            for (int i = 0; i < 2; ++i) {
+                child(dialog, spinner)->findChild<QAbstractButton*>("down")->click();
+            }
+            EXPECT_EQ(edit->text(), QString::number(minimum)) << spinner;
+        }
+        for (const char* name : {"TxtDeliDate", "TxtBound_NO", "TxtProcedue_NO", "TxtProteriy_ID",
+                                 "TxtProteriyCaption", "TxtDeciDigitsProcedue", "TxtDeciDigitsSalary"}) {
+            EXPECT_TRUE(box(dialog, name)->isReadOnly()) << name;
+        }
+        for (const char* name : {"TxtCompany", "TxtZone", "TxtDays", "TxtDeciDigitsQantity",
+                                 "TxtSalaryBonusFormula", "txtPoByPlanNoByBillPer"}) {
+            EXPECT_FALSE(box(dialog, name)->isReadOnly()) << name;
+        }
+    });
+}
+
 TEST_F(FrmOptionsTest, IntegerBoxesStoreTheRoundedNumberOfTheirText) {
     const std::vector<std::pair<const char*, const char*>> cases = {
         {"12.6", "13"}, {"2.5", "2"}, {"3.5", "4"}, {"abc", "0"}, {" 7x", "7"}, {"-2", "-2"}};
@@ -264,6 +393,7 @@ TEST_F(FrmOptionsTest, BoxesNormaliseTheirTextWhenTheFocusLeaves) {
             EXPECT_EQ(leave(box(dialog, "TxtDeliDate"), typed), shown) << typed.toStdString();
         }
         EXPECT_EQ(leave(zone, " ab "), "AB");
+        QCoreApplication::processEvents();
         EXPECT_TRUE(messages().shown().isEmpty());
 
         // Typed keys go through the key filter; a code of four characters keeps the focus.
@@ -272,9 +402,17 @@ TEST_F(FrmOptionsTest, BoxesNormaliseTheirTextWhenTheFocusLeaves) {
         QTest::keyClicks(zone, "a1-b c");
         EXPECT_EQ(zone->text(), "A1BC");
         company->setFocus();
+        QCoreApplication::processEvents();
         EXPECT_EQ(QApplication::focusWidget(), zone);
         EXPECT_EQ(shownMessages(), QStringList{"提示!|区域不超过3位!"});
         EXPECT_EQ(messages().shown().at(0).icon, MessageIcon::Critical);
+        // Clicking confirm from there refuses once, with the confirm's own message.
+        messages().clear();
+        QTest::mouseClick(button(dialog, "CmdOK"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shownMessages(), QStringList{"系统提示|区域不能超过3位!"});
+        EXPECT_EQ(QApplication::focusWidget(), zone);
+        EXPECT_TRUE(dialog.isVisible());
 
         // Entering the zone box selects its whole text.
         zone->setText("GZ");

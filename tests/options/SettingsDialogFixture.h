@@ -8,6 +8,10 @@
 #include <QLineEdit>
 #include <QMap>
 #include <cstdlib>
+#include <ostream>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace qensys::test {
 

@@ -150,47 +150,42 @@ Recordset SqliteConnection::execute(const QString& sql, const QVariantList& para
         return {};
     }
     const QList<TsqlTranslator::Statement> statements = TsqlTranslator::translate(sql);
-    qsizetype placeholders = 0;
-    for (const TsqlTranslator::Statement& statement : statements) {
-        placeholders += statement.parameterCount;
+    if (statements.isEmpty()) {
+        return {};
     }
-    if (placeholders != params.size()) {
+    // SQL Server compiles a whole batch before it runs any of it; SQLite would run the first
+    // statements and fail (or, accepting more syntax, go on) later. One statement per command
+    // keeps a text with a statement slipped in after a ";" from half running.
+    if (statements.size() > 1) {
+        throw ComError(
+            ErrorNumber::CommandRefused,
+            QStringLiteral("嵌入式数据库每次只执行一条语句, 此命令含 %1 条.").arg(statements.size()),
+            kSource);
+    }
+    const TsqlTranslator::Statement& statement = statements.front();
+    if (statement.parameterCount != params.size()) {
         throw ComError(ErrorNumber::CommandRefused,
                        QStringLiteral("The statement has %1 placeholders but %2 values were given.")
-                           .arg(placeholders)
+                           .arg(statement.parameterCount)
                            .arg(params.size()),
                        kSource);
     }
-    Recordset first;
-    bool found = false;
-    qsizetype nextParam = 0;
-    for (const TsqlTranslator::Statement& statement : statements) {
-        Recordset rows;
-        if (needsSqlServer(statement.tokens)) {
-            throw ComError(ErrorNumber::CommandRefused,
-                           QStringLiteral("嵌入式数据库不支持 T-SQL 存储过程和 SQL Server 代理作业"
-                                          "(定时备份等需要 SQL Server): %1")
-                               .arg(statement.text.simplified().left(80)),
-                           kSource);
-        }
-        if (const std::optional<ProcedureCall> call = ProcedureCall::parse(statement.tokens, kSource)) {
-            const auto procedure = m_procedures.constFind(call->key());
-            if (procedure == m_procedures.cend()) {
-                throw ComError(ErrorNumber::CommandRefused,
-                               QStringLiteral("Could not find stored procedure '%1'.").arg(call->name),
-                               kSource);
-            }
-            rows = (*procedure)(*this, call->args);
-        } else {
-            rows = runStatement(statement.text, params.mid(nextParam, statement.parameterCount));
-        }
-        nextParam += statement.parameterCount;
-        if (!found && !rows.columns().isEmpty()) {
-            first = std::move(rows);
-            found = true;
-        }
+    if (needsSqlServer(statement.tokens)) {
+        throw ComError(ErrorNumber::CommandRefused,
+                       QStringLiteral("嵌入式数据库不支持 T-SQL 存储过程和 SQL Server 代理作业"
+                                      "(定时备份等需要 SQL Server): %1")
+                           .arg(statement.text.simplified().left(80)),
+                       kSource);
     }
-    return first;
+    if (const std::optional<ProcedureCall> call = ProcedureCall::parse(statement.tokens, kSource)) {
+        const auto procedure = m_procedures.constFind(call->key());
+        if (procedure == m_procedures.cend()) {
+            throw ComError(ErrorNumber::CommandRefused,
+                           QStringLiteral("Could not find stored procedure '%1'.").arg(call->name), kSource);
+        }
+        return (*procedure)(*this, call->args);
+    }
+    return runStatement(statement.text, params);
 }
 
 void SqliteConnection::runTransactionStep(const QString& step, const QString& sql, bool onlyInTransaction) {

@@ -119,15 +119,21 @@ TEST_F(SqliteConnectionTest, ExecuteRunsRegisteredProcedureWithUnquotedArguments
     EXPECT_THROW(m_db->execute(QStringLiteral("EXEC P_AddSizeFieldsForTrel @a")), ComError);
 }
 
-TEST_F(SqliteConnectionTest, RunsEachStatementOfABatchWithItsParameters) {
-    m_db->execute(
-        QStringLiteral("CREATE TABLE t (a TEXT); INSERT INTO t VALUES (?); INSERT INTO t VALUES (?);"),
-        {QStringLiteral("x"), QStringLiteral("y")});
-    EXPECT_EQ(first(QStringLiteral("SELECT group_concat(a, ',') FROM t")), QStringLiteral("x,y"));
+TEST_F(SqliteConnectionTest, RunsOneStatementPerCommandAndNothingOfALongerText) {
+    m_db->execute(QStringLiteral("CREATE TABLE t (a TEXT);"));
+    const char* refused[] = {
+        "SELECT +1; DELETE FROM t As [Formula] ",
+        "INSERT INTO t VALUES ('x'); INSERT INTO t VALUES ('y')",
+    };
+    m_db->execute(QStringLiteral("INSERT INTO t VALUES ('kept')"));
+    for (const char* sql : refused) {
+        EXPECT_THROW(m_db->execute(QString::fromUtf8(sql)), ComError) << sql;
+    }
     EXPECT_THROW(m_db->execute(QStringLiteral("INSERT INTO t VALUES (?)")), ComError);
+    // A trigger body keeps its own semicolons.
     m_db->execute(QStringLiteral("CREATE TRIGGER tr AFTER INSERT ON t BEGIN UPDATE t SET a = upper(a); END"));
-    m_db->execute(QStringLiteral("INSERT INTO t VALUES ('z')"));
-    EXPECT_EQ(first(QStringLiteral("SELECT group_concat(a, ',') FROM t")), QStringLiteral("X,Y,Z"));
+    m_db->execute(QStringLiteral("INSERT INTO t VALUES (?)"), {QStringLiteral("z")});
+    EXPECT_EQ(first(QStringLiteral("SELECT group_concat(a, ',') FROM t")), QStringLiteral("KEPT,Z"));
 }
 
 TEST_F(SqliteConnectionTest, RefusesServerOnlyStatementsInPlainWords) {

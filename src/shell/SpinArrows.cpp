@@ -1,4 +1,4 @@
-#include "options/UpDown.h"
+#include "shell/SpinArrows.h"
 
 #include "shell/TextNumber.h"
 
@@ -23,9 +23,14 @@ QToolButton* arrowButton(Qt::ArrowType arrow, const QString& name, QWidget* pare
     return button;
 }
 
+// As tall as the box it is attached to.
+int heightBeside(const QLineEdit* buddy) {
+    return buddy != nullptr ? buddy->sizeHint().height() : 22;
+}
+
 } // namespace
 
-UpDown::UpDown(QLineEdit* buddy, int minimum, int maximum, QWidget* parent)
+SpinArrows::SpinArrows(QLineEdit* buddy, int minimum, int maximum, QWidget* parent)
     : QWidget(parent), m_buddy(buddy), m_minimum(minimum), m_maximum(maximum),
       m_up(arrowButton(Qt::UpArrow, QStringLiteral("up"), this)),
       m_down(arrowButton(Qt::DownArrow, QStringLiteral("down"), this)) {
@@ -35,17 +40,16 @@ UpDown::UpDown(QLineEdit* buddy, int minimum, int maximum, QWidget* parent)
     layout->addWidget(m_up);
     layout->addWidget(m_down);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setFixedHeight(sizeHint().height());
-    connect(m_up, &QToolButton::clicked, this, &UpDown::stepUp);
-    connect(m_down, &QToolButton::clicked, this, &UpDown::stepDown);
+    setFixedHeight(heightBeside(buddy));
+    connect(m_up, &QToolButton::clicked, this, &SpinArrows::stepUp);
+    connect(m_down, &QToolButton::clicked, this, &SpinArrows::stepDown);
 }
 
-QSize UpDown::sizeHint() const {
-    const int height = m_buddy ? m_buddy->sizeHint().height() : 22;
-    return {16, height};
+QSize SpinArrows::sizeHint() const {
+    return {16, heightBeside(m_buddy)};
 }
 
-void UpDown::stepBy(int steps) {
+void SpinArrows::stepBy(int steps) {
     if (!m_buddy || !isEnabled()) {
         return;
     }

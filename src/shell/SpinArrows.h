@@ -10,10 +10,10 @@ namespace qensys {
 
 // A pair of arrows attached to a text box: each click moves the number in the box by one,
 // within the range, and writes it back as decimal text.
-class UpDown : public QWidget {
+class SpinArrows : public QWidget {
     Q_OBJECT
 public:
-    UpDown(QLineEdit* buddy, int minimum, int maximum, QWidget* parent = nullptr);
+    SpinArrows(QLineEdit* buddy, int minimum, int maximum, QWidget* parent = nullptr);
 
     int minimum() const { return m_minimum; }
     int maximum() const { return m_maximum; }
