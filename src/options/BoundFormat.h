@@ -5,7 +5,7 @@
 
 namespace qensys::BoundFormat {
 
-// 15 twips: the gap between the parts of the work-ticket number sample.
+// 15 twips: the gap between the pieces of the work-ticket number sample.
 constexpr int GapPixels = 1;
 
 // The bundle serial of the sample for the text of the bundle length box. Without leading zeros
@@ -13,12 +13,12 @@ constexpr int GapPixels = 1;
 // part of the number. nullopt when the count of zeros would be negative: the label keeps its text.
 std::optional<QString> serialText(const QString& lengthText, bool includeZone, bool padZeros);
 
-// Left edge of the part that follows one of the given left edge and width.
+// Left edge of the piece that follows one with the given left edge and width.
 inline int nextLeft(int left, int width) {
     return left + width + GapPixels;
 }
 
-// The process part of the sample, whatever the process length.
+// The process piece of the sample, whatever the process length.
 inline QString processText() {
     return QStringLiteral("001");
 }

@@ -4,13 +4,13 @@
 #include "options/FrmFormula.h"
 #include "options/Options.h"
 #include "options/SettingsChecks.h"
-#include "shell/SpinArrows.h"
 #include "platform/error/ComError.h"
 #include "platform/services/CommonFuncs.h"
 #include "platform/services/SelectDialog.h"
 #include "platform/ui/MessageService.h"
 #include "shell/HostContext.h"
 #include "shell/MdlCommon.h"
+#include "shell/SpinArrows.h"
 #include "shell/TextNumber.h"
 
 #include <QApplication>

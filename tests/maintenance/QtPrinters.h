@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QVariant>
-
 #include <ostream>
 
 // Readable failure output for Qt values (QStringList and other containers print through these).
