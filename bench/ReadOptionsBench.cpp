@@ -123,7 +123,7 @@ private:
 
 void BM_BareFetch(benchmark::State& state) {
     SqliteConnection& db = Fixture::connection(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         benchmark::DoNotOptimize(db.execute(QStringLiteral("SELECT * FROM Options")));
     }
 }
@@ -131,7 +131,7 @@ void BM_BareFetch(benchmark::State& state) {
 void BM_ReadOptions(benchmark::State& state) {
     Fixture::connection(static_cast<int>(state.range(0)));
     Options options;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         options.ReadOptions();
     }
     if (options.Procedue_Property() != 1 || !options.AutoJoIncrease()) {
@@ -142,14 +142,15 @@ void BM_ReadOptions(benchmark::State& state) {
 BENCHMARK(BM_BareFetch)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadOptions)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// Keeps the mean real time per run of every benchmark for the ratios.
+// Keeps the real and CPU time per run of every benchmark (the mean when repeated) for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
+            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || mean)) {
+                m_times[run.run_name.str()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
             }
         }
     }
@@ -158,14 +159,16 @@ public:
         for (const char* rows : {"100", "100000"}) {
             const auto bare = m_times.find(std::string("BM_BareFetch/") + rows);
             const auto read = m_times.find(std::string("BM_ReadOptions/") + rows);
-            if (bare != m_times.end() && read != m_times.end() && bare->second > 0) {
-                std::printf("ReadOptions / bare fetch at %s rows: %.2f\n", rows, read->second / bare->second);
+            if (bare != m_times.end() && read != m_times.end()) {
+                std::printf("ReadOptions / bare fetch at %s rows: %.2f real time, %.2f CPU time\n", rows,
+                            read->second.first / bare->second.first,
+                            read->second.second / bare->second.second);
             }
         }
     }
 
 private:
-    std::map<std::string, double> m_times;
+    std::map<std::string, std::pair<double, double>> m_times;
 };
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -27,10 +29,10 @@ HostWindow::HostWindow(HostSession& session, QWidget* parent) : QMainWindow(pare
 
     QMenu* fileMenu = menuBar()->addMenu(u"文件(&F)"_s);
     fileMenu->addAction(u"退出(&X)"_s, this, &QWidget::close);
-    QMenu* systemMenu = menuBar()->addMenu(u"系统维护(&S)"_s);
-    systemMenu->setObjectName(u"MnuSystem"_s);
+    m_systemMenu = menuBar()->addMenu(u"系统维护(&S)"_s);
+    m_systemMenu->setObjectName(u"MnuSystem"_s);
     for (const MenuEntry& entry : menuEntries()) {
-        QAction* action = systemMenu->addAction(u"%1 (%2)"_s.arg(entry.caption).arg(entry.code));
+        QAction* action = m_systemMenu->addAction(u"%1 (%2)"_s.arg(entry.caption).arg(entry.code));
         action->setObjectName(u"MnuSystem_%1"_s.arg(entry.code));
         connect(action, &QAction::triggered, this, [this, code = entry.code] { m_session.showSystem(code); });
     }
@@ -64,6 +66,15 @@ void HostWindow::addInfoRow(QFormLayout& form, const QString& label, const QStri
     auto* field = new QLabel(value);
     field->setTextInteractionFlags(Qt::TextSelectableByMouse);
     form.addRow(label, field);
+}
+
+QPixmap HostWindow::grabWithSystemMenuOpen() {
+    QPixmap shot = grab();
+    m_systemMenu->adjustSize();
+    const QRect title = menuBar()->actionGeometry(m_systemMenu->menuAction());
+    QPainter painter(&shot);
+    painter.drawPixmap(menuBar()->mapTo(this, title.bottomLeft()), m_systemMenu->grab());
+    return shot;
 }
 
 } // namespace qensys::host

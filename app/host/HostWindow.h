@@ -6,6 +6,8 @@
 #include <QtGlobal>
 
 class QFormLayout;
+class QMenu;
+class QPixmap;
 
 namespace qensys::host {
 
@@ -25,10 +27,14 @@ public:
 
     explicit HostWindow(HostSession& session, QWidget* parent = nullptr);
 
+    // The window as it looks with the menu 系统维护 dropped down (for the screenshot mode).
+    QPixmap grabWithSystemMenuOpen();
+
 private:
     void addInfoRow(QFormLayout& form, const QString& label, const QString& value);
 
     HostSession& m_session;
+    QMenu* m_systemMenu = nullptr;
 };
 
 } // namespace qensys::host

@@ -42,8 +42,12 @@ int ScreenshotRunner::run(QDialog& dialog) {
 }
 
 bool ScreenshotRunner::save(QWidget& widget, const QString& name) {
+    return save(widget.grab(), name);
+}
+
+bool ScreenshotRunner::save(const QPixmap& image, const QString& name) {
     const QString file = m_folder.filePath(name + u".png"_s);
-    if (!widget.grab().save(file)) {
+    if (!image.save(file)) {
         std::fprintf(stderr, "qensys-host: cannot write %s\n", qPrintable(file));
         ++m_failures;
         return false;

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+class QPixmap;
 class QWidget;
 
 namespace qensys::host {
@@ -21,8 +22,9 @@ public:
     void setCode(qint32 code);
     int run(QDialog& dialog) override;
 
-    // Saves a widget as <name>.png; returns whether the file was written.
+    // Saves a widget, or an image, as <name>.png; returns whether the file was written.
     bool save(QWidget& widget, const QString& name);
+    bool save(const QPixmap& image, const QString& name);
     const QStringList& saved() const { return m_saved; }
     int failures() const { return m_failures; }
 

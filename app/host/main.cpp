@@ -6,9 +6,12 @@
 #include "ScreenshotRunner.h"
 #include "platform/error/ComError.h"
 #include "platform/ui/UiServices.h"
+#include "tools/ClsRecordWinPos.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <memory>
 
@@ -22,6 +25,7 @@ int takeScreenshots(host::HostSession& session, host::HostWindow& window, host::
     window.show();
     QApplication::processEvents();
     runner.save(window, u"host"_s);
+    runner.save(window.grabWithSystemMenuOpen(), u"host-menu"_s);
     for (const host::HostWindow::MenuEntry& entry : host::HostWindow::menuEntries()) {
         runner.setCode(entry.code);
         session.showSystem(entry.code);
@@ -81,11 +85,24 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     session->readOptions();
+    // The stand-in report program built beside the host serves the print template dialog.
+    const QString printProgram = session->appPath() + u"QenPrintForTrel63.exe"_s;
+    if (!QFileInfo::exists(printProgram)) {
+        QFile::remove(printProgram);
+        QFile::link(QCoreApplication::applicationDirPath() + u"/QenPrintForTrel63.exe"_s, printProgram);
+    }
 
     host::HostWindow window(*session);
     if (runner != nullptr) {
         return takeScreenshots(*session, window, *runner);
     }
+    // The main window comes back where the user left it.
+    ClsRecordWinPos windowPlace;
+    windowPlace.AppPath(host::HostSession::dataFolder());
+    windowPlace.objForm(&window);
+    windowPlace.Load();
     window.show();
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    windowPlace.Save();
+    return result;
 }

@@ -10,7 +10,6 @@
 #include <QString>
 #include <dlfcn.h>
 
-
 namespace {
 
 // The public classes and the dialogs they open, set up once per load of the library.

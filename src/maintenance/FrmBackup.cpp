@@ -4,13 +4,13 @@
 #include "maintenance/BackupStatement.h"
 #include "maintenance/CaptionGapOption.h"
 #include "maintenance/HourglassPointer.h"
-#include "maintenance/UpDown.h"
 #include "platform/db/Connection.h"
 #include "platform/error/ComError.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/UiServices.h"
 #include "shell/HostContext.h"
 #include "shell/MdlCommon.h"
+#include "shell/SpinArrows.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -58,7 +58,7 @@ QLineEdit* numberBox(const QString& name) {
 }
 
 // A number box followed by its arrows, as one row item.
-QHBoxLayout* boxWithArrows(QLineEdit* box, UpDown* arrows) {
+QHBoxLayout* boxWithArrows(QLineEdit* box, SpinArrows* arrows) {
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
     row->addWidget(box);
@@ -75,7 +75,7 @@ QDateEdit* datePicker(const QString& name) {
 }
 
 // A number box and its arrows as one widget, to sit inside a caption gap.
-QWidget* numberWithArrows(QLineEdit* box, UpDown* arrows) {
+QWidget* numberWithArrows(QLineEdit* box, SpinArrows* arrows) {
     auto* holder = new QWidget;
     auto* row = boxWithArrows(box, arrows);
     row->setContentsMargins(0, 0, 0, 0);
@@ -111,7 +111,7 @@ QWidget* FrmBackup::buildDailyFrame() {
     column->addLayout(row);
     column->addStretch();
     row->addWidget(label(u"Label3"_s, u"每"_s));
-    row->addLayout(boxWithArrows(TxtDaily, named(new UpDown(TxtDaily, 1, SpinnerMaximum), u"UpDown1"_s)));
+    row->addLayout(boxWithArrows(TxtDaily, named(new SpinArrows(TxtDaily, 1, SpinnerMaximum), u"UpDown1"_s)));
     row->addWidget(label(u"Label4"_s, u"天"_s));
     row->addStretch();
     return FraBackupType[0];
@@ -123,7 +123,7 @@ QWidget* FrmBackup::buildWeeklyFrame() {
     auto* grid = new QGridLayout(FraBackupType[1]);
     auto* every = new QHBoxLayout;
     every->addWidget(label(u"Label6"_s, u"每"_s));
-    every->addLayout(boxWithArrows(TxtWeekly, named(new UpDown(TxtWeekly, 1, SpinnerMaximum), u"UpDown2"_s)));
+    every->addLayout(boxWithArrows(TxtWeekly, named(new SpinArrows(TxtWeekly, 1, SpinnerMaximum), u"UpDown2"_s)));
     every->addWidget(label(u"Label5"_s, u"星期的:"_s));
     every->addStretch();
     grid->addLayout(every, 0, 0, 1, 4);
@@ -152,11 +152,11 @@ QWidget* FrmBackup::buildMonthlyFrame() {
     CmbWeek = named(new QComboBox, u"CmbWeek"_s);
     auto* column = new QVBoxLayout(FraBackupType[2]);
     column->addWidget(byDay->row(
-        {numberWithArrows(TxtMonths1, named(new UpDown(TxtMonths1, 1, SpinnerMaximum), u"UpDown4"_s)),
-         numberWithArrows(TxtDaySN, named(new UpDown(TxtDaySN, 1, DayOfMonthMaximum), u"UpDown3"_s))},
+        {numberWithArrows(TxtMonths1, named(new SpinArrows(TxtMonths1, 1, SpinnerMaximum), u"UpDown4"_s)),
+         numberWithArrows(TxtDaySN, named(new SpinArrows(TxtDaySN, 1, DayOfMonthMaximum), u"UpDown3"_s))},
         {}));
     column->addWidget(byWeekday->row(
-        {numberWithArrows(TxtMonths2, named(new UpDown(TxtMonths2, 1, SpinnerMaximum), u"UpDown5"_s))},
+        {numberWithArrows(TxtMonths2, named(new SpinArrows(TxtMonths2, 1, SpinnerMaximum), u"UpDown5"_s))},
         {CmbWeekSN, CmbWeek}));
     column->addStretch();
     return FraBackupType[2];

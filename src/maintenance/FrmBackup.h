@@ -16,7 +16,7 @@ class QTimeEdit;
 
 namespace qensys {
 
-class UpDown;
+class SpinArrows;
 
 // Database backup: an immediate BACKUP DATABASE to a file on the server, or a server job that
 // runs it on a schedule. Remembers its entries in Setting.ini.

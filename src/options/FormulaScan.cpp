@@ -30,6 +30,47 @@ std::optional<QString> testExpression(const QString& formula) {
     return expression;
 }
 
+bool isArithmetic(const QString& expression) {
+    const QString allowed = QStringLiteral("0123456789.,()*+-/^");
+    const auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    const qsizetype length = expression.size();
+    qsizetype i = 0;
+    while (i < length) {
+        const QChar c = expression.at(i);
+        if (allowed.contains(c) || c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (!c.isLetter() && c != u'_') {
+            return false;
+        }
+        const qsizetype start = i;
+        while (i < length && isWordChar(expression.at(i))) {
+            ++i;
+        }
+        const QStringView word = QStringView(expression).mid(start, i - start);
+        // The exponent of a number such as 1.5E3 or 2E+3.
+        const bool afterNumber =
+            start > 0 && (expression.at(start - 1).isDigit() || expression.at(start - 1) == u'.');
+        bool exponent = afterNumber && (word.front() == u'e' || word.front() == u'E');
+        for (qsizetype k = 1; exponent && k < word.size(); ++k) {
+            exponent = word.at(k) >= u'0' && word.at(k) <= u'9';
+        }
+        if (exponent) {
+            continue;
+        }
+        // Any other word must name a function.
+        qsizetype next = i;
+        while (next < length && expression.at(next).isSpace()) {
+            ++next;
+        }
+        if (next >= length || expression.at(next) != u'(') {
+            return false;
+        }
+    }
+    return true;
+}
+
 QString testQuery(const QString& expression) {
     return QStringLiteral("SELECT ") + expression + QStringLiteral(" As [Formula] ");
 }

@@ -11,6 +11,11 @@ namespace qensys::FormulaScan {
 // Nothing when the scan refuses the formula.
 std::optional<QString> testExpression(const QString& formula);
 
+// Whether a test expression holds only numbers, operators, parentheses, commas, blanks and
+// function calls: anything that could end the test SELECT and start another statement (a ";",
+// a quote, a bare word such as DELETE) is refused before it reaches the database.
+bool isArithmetic(const QString& expression);
+
 // The statement that lets the database judge a test expression.
 QString testQuery(const QString& expression);
 

@@ -83,6 +83,7 @@ FrmFormula::FrmFormula()
     m_txtFormula = new QPlainTextEdit(frame);
     m_txtFormula->setObjectName(QStringLiteral("txtFormula"));
     m_txtFormula->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_txtFormula->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_txtFormula->setTabChangesFocus(true);
 
     auto* cmdSelect = new QPushButton(QStringLiteral("项目(&I)"), frame);
@@ -150,7 +151,7 @@ bool FrmFormula::CheckFormula(const QString& formula) {
         return true;
     }
     const std::optional<QString> expression = FormulaScan::testExpression(formula);
-    if (expression && testQueryRuns(*expression)) {
+    if (expression && FormulaScan::isArithmetic(*expression) && testQueryRuns(*expression)) {
         return true;
     }
     refuse();

@@ -19,19 +19,26 @@ int requireColumn(const Recordset& rows, const QString& name) {
 
 } // namespace
 
+OptionRowIndex::OptionRowIndex(const Recordset& rows, const QHash<QString, int>& positions)
+    : m_rows(rows), m_positions(positions), m_rowOfPosition(positions.size(), -1) {}
+
 void OptionRowIndex::build() {
     m_built = true;
     if (m_rows.isEmpty()) {
         return;
     }
     const int nameColumn = requireColumn(m_rows, QStringLiteral("Name"));
+    auto missing = m_rowOfPosition.size();
     const QList<QVariantList>& rows = m_rows.rows();
-    m_rowOfName.reserve(rows.size());
-    // From the last row up, so that an earlier row of the same name replaces a later one.
-    for (auto i = rows.size() - 1; i >= 0; --i) {
+    for (int i = 0; i < rows.size() && missing > 0; ++i) {
         const QVariant& name = rows.at(i).at(nameColumn);
-        if (!name.isNull()) {
-            m_rowOfName.insert(name.toString(), static_cast<int>(i));
+        if (name.isNull()) {
+            continue;
+        }
+        const auto wanted = m_positions.constFind(name.toString());
+        if (wanted != m_positions.cend() && m_rowOfPosition.at(wanted.value()) < 0) {
+            m_rowOfPosition.at(wanted.value()) = i;
+            --missing;
         }
     }
 }
@@ -40,12 +47,12 @@ QString OptionRowIndex::data(const QString& name) {
     if (!m_built) {
         build();
     }
-    const auto found = m_rowOfName.constFind(name);
-    if (found == m_rowOfName.cend()) {
+    const auto wanted = m_positions.constFind(name);
+    const int row = wanted == m_positions.cend() ? -1 : m_rowOfPosition.at(wanted.value());
+    if (row < 0) {
         return {};
     }
-    const int dataColumn = requireColumn(m_rows, QStringLiteral("Data"));
-    const QVariant& value = m_rows.rows().at(found.value()).at(dataColumn);
+    const QVariant& value = m_rows.rows().at(row).at(requireColumn(m_rows, QStringLiteral("Data")));
     return value.isNull() ? QString() : value.toString();
 }
 

@@ -94,6 +94,28 @@ QMetaProperty propertyOf(const StoredOption& option) {
     return meta.property(meta.indexOfProperty(option.property));
 }
 
+// The properties of kStoredOptions, in the same order.
+const std::array<QMetaProperty, kStoredOptions.size()>& storedProperties() {
+    static const auto properties = [] {
+        std::array<QMetaProperty, kStoredOptions.size()> all;
+        std::transform(kStoredOptions.begin(), kStoredOptions.end(), all.begin(), propertyOf);
+        return all;
+    }();
+    return properties;
+}
+
+// The position of each row name in kStoredOptions.
+const QHash<QString, int>& rowPositions() {
+    static const auto positions = [] {
+        QHash<QString, int> all;
+        for (std::size_t i = 0; i < kStoredOptions.size(); ++i) {
+            all.insert(QString::fromLatin1(kStoredOptions.at(i).row), static_cast<int>(i));
+        }
+        return all;
+    }();
+    return positions;
+}
+
 QVariant valueOfText(const QMetaProperty& property, const QString& text) {
     switch (property.typeId()) {
     case QMetaType::Bool:
@@ -163,13 +185,13 @@ void Options::ReadOptions() {
             throw ComError(ErrorNumber::ObjectNotSet, QStringLiteral("未设置数据库连接"), kSource);
         }
         const Recordset rows = connection->execute(QStringLiteral("SELECT * FROM Options"));
-        OptionRowIndex index(rows);
+        OptionRowIndex index(rows, rowPositions());
         for (std::size_t i = 0; i < kStoredOptions.size(); ++i) {
             const StoredOption& option = kStoredOptions.at(i);
             line = 3 + static_cast<qint32>(i);
-            const QMetaProperty property = propertyOf(option);
+            const QMetaProperty& property = storedProperties().at(i);
             property.write(
-                this, valueOfText(property, ReadOptionsByRecordset(&index, QString::fromLatin1(option.row))));
+                this, valueOfText(property, ReadOptionsByRecordset(index, QString::fromLatin1(option.row))));
             if (std::strcmp(option.row, "Procedue_Property") == 0 &&
                 (m_Procedue_Property > 3 || m_Procedue_Property < 1)) {
                 m_Procedue_Property = 1;
@@ -182,12 +204,9 @@ void Options::ReadOptions() {
     }
 }
 
-QString Options::ReadOptionsByRecordset(OptionRowIndex* rows, const QString& rowName) {
+QString Options::ReadOptionsByRecordset(OptionRowIndex& rows, const QString& rowName) {
     try {
-        if (rows == nullptr) {
-            return {};
-        }
-        return rows->data(rowName).trimmed();
+        return rows.data(rowName).trimmed();
     } catch (...) {
         RaiseError(QStringLiteral("ReadOptionsByRecordset"), 1);
     }

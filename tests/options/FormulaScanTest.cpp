@@ -41,6 +41,18 @@ TEST(FormulaScan, TestExpressionOfEachFormula) {
     }
 }
 
+TEST(FormulaScan, OnlyArithmeticReachesTheDatabase) {
+    for (const char* expression : {"0*1.5", "(10)/0", "0+ 1", "0*", "(0+1", "+ABS(-2)*ROUND (0, 2)",
+                                   "1.5E3+2e-2", "0+\r\n1", "0+1--", "0/*"}) {
+        EXPECT_TRUE(FormulaScan::isArithmetic(QString::fromLatin1(expression))) << expression;
+    }
+    for (const char* expression :
+         {"+1; DELETE FROM Options", "+1 DELETE FROM Options OUTPUT deleted.Name", "+abc", "+'x'",
+          "+@@VERSION", "0+1E5DROP", "+\x01", "0=0", "+N'x'", "0+#t"}) {
+        EXPECT_FALSE(FormulaScan::isArithmetic(QString::fromLatin1(expression))) << expression;
+    }
+}
+
 TEST(FormulaScan, TestQueryWrapsTheExpression) {
     EXPECT_EQ(FormulaScan::testQuery(QStringLiteral("0*1.5")), QStringLiteral("SELECT 0*1.5 As [Formula] "));
 }

@@ -18,8 +18,11 @@ class FrmFormulaTest : public test::ComponentTest {
 protected:
     void SetUp() override {
         ComponentTest::SetUp();
-        fillSampleRows();
         m_db = &connection();
+        for (const QString& item : {QStringLiteral("加班工资"), QStringLiteral("全勤奖")}) {
+            m_db->execute(QStringLiteral("INSERT INTO SalaryPGM (Pgm_Name) VALUES (?)"), {item});
+        }
+        m_db->execute(QStringLiteral("INSERT INTO Options (Name, Data) VALUES ('CompanyName', 'x')"));
         // Statements go to the sample database and are kept for exact comparison.
         m_recording = std::make_unique<RecordingConnection>(m_db);
         HostContext::instance().Connect = m_recording.get();
@@ -55,33 +58,40 @@ protected:
 };
 
 TEST_F(FrmFormulaTest, CheckFormulaAsksTheScanThenTheDatabase) {
-    QString thousandItems;
+    QStringList thousandItems;
     for (int i = 0; i < 1000; ++i) {
-        thousandItems += QStringLiteral("[计件工资]");
+        thousandItems.append(QStringLiteral("[计件工资]"));
     }
     const struct {
         QString formula;
         bool accepted;
-        const char* statement; // nullptr: no test query runs
+        QString statement; // null: no test query runs
     } cases[] = {
-        {QString(), true, nullptr},
-        {QStringLiteral("[基本工资]*1.5"), true, "SELECT 0*1.5 As [Formula] "},
-        {QStringLiteral("2*[计件工资]"), true, "SELECT 0*0 As [Formula] "},
-        {QStringLiteral("+[计件工资]"), true, "SELECT +0 As [Formula] "},
-        {QStringLiteral("1+5[计件工资]"), true, "SELECT 0+50 As [Formula] "},
-        {QStringLiteral("[基本工资]+ 1"), true, "SELECT 0+ 1 As [Formula] "},
-        {QStringLiteral("[基本工资]/[计件工资]"), false, "SELECT 0/0 As [Formula] "},
-        {QStringLiteral("(10)/[计件工资]"), false, "SELECT (10)/0 As [Formula] "},
-        {QStringLiteral("[基本工资]*"), false, "SELECT 0* As [Formula] "},
-        {QStringLiteral("([基本工资]+1"), false, "SELECT (0+1 As [Formula] "},
-        {QStringLiteral("+\x01\x07\t"), false, "SELECT +\x01\x07\t As [Formula] "},
-        {QStringLiteral("+1; DELETE FROM Options"), false, "SELECT +1; DELETE FROM Options As [Formula] "},
-        {QStringLiteral("12+[基本工资]"), false, nullptr},
-        {QStringLiteral("[基本工资] + 1"), false, nullptr},
-        {QStringLiteral("[基本工资][计件工资]"), false, nullptr},
-        {QStringLiteral("[基本工资]5"), false, nullptr},
-        {QStringLiteral("[基本工资"), false, nullptr},
-        {thousandItems, false, nullptr},
+        {QString(), true, QString()},
+        {QStringLiteral("[基本工资]*1.5"), true, QStringLiteral("SELECT 0*1.5 As [Formula] ")},
+        {QStringLiteral("2*[计件工资]"), true, QStringLiteral("SELECT 0*0 As [Formula] ")},
+        {QStringLiteral("+[计件工资]"), true, QStringLiteral("SELECT +0 As [Formula] ")},
+        {QStringLiteral("1+5[计件工资]"), true, QStringLiteral("SELECT 0+50 As [Formula] ")},
+        {QStringLiteral("[基本工资]+ 1"), true, QStringLiteral("SELECT 0+ 1 As [Formula] ")},
+        {QStringLiteral("[基本工资]/[计件工资]"), false, QStringLiteral("SELECT 0/0 As [Formula] ")},
+        {QStringLiteral("(10)/[计件工资]"), false, QStringLiteral("SELECT (10)/0 As [Formula] ")},
+        {QStringLiteral("[基本工资]*"), false, QStringLiteral("SELECT 0* As [Formula] ")},
+        {QStringLiteral("([基本工资]+1"), false, QStringLiteral("SELECT (0+1 As [Formula] ")},
+        {QStringLiteral("+ABS(-2)"), true, QStringLiteral("SELECT +ABS(-2) As [Formula] ")},
+        {QStringLiteral("+\x01\x07\t"), false, QString()},
+        {QStringLiteral("+1; DELETE FROM Options"), false, QString()},
+        {QStringLiteral("+1 DELETE FROM Options"), false, QString()},
+        {QStringLiteral("+NOSUCHFUNCTION(1)"), false,
+         QStringLiteral("SELECT +NOSUCHFUNCTION(1) As [Formula] ")},
+        {QStringLiteral("12+[基本工资]"), false, QString()},
+        {QStringLiteral("[基本工资] + 1"), false, QString()},
+        {QStringLiteral("[基本工资][计件工资]"), false, QString()},
+        {QStringLiteral("[基本工资]5"), false, QString()},
+        {QStringLiteral("[基本工资"), false, QString()},
+        {thousandItems.join(QString()), false, QString()},
+        {thousandItems.join(u'+'), true,
+         QStringLiteral("SELECT ") + QStringList(1000, QStringLiteral("0")).join(u'+') +
+             QStringLiteral(" As [Formula] ")},
     };
     const int optionRows =
         m_db->execute(QStringLiteral("SELECT COUNT(*) AS N FROM Options")).text(QStringLiteral("N")).toInt();
@@ -91,10 +101,10 @@ TEST_F(FrmFormulaTest, CheckFormulaAsksTheScanThenTheDatabase) {
         m_messages->clear();
         m_recording->clearLog();
         EXPECT_EQ(editor.CheckFormula(c.formula), c.accepted);
-        if (c.statement == nullptr) {
+        if (c.statement.isNull()) {
             EXPECT_TRUE(m_recording->statements().isEmpty());
         } else {
-            EXPECT_EQ(m_recording->statements(), QStringList{QString::fromUtf8(c.statement)});
+            EXPECT_EQ(m_recording->statements(), QStringList{c.statement});
         }
         if (c.accepted) {
             EXPECT_TRUE(m_messages->shown().isEmpty());
@@ -200,9 +210,9 @@ TEST_F(FrmFormulaTest, PickedItemIsAppendedAtTheEnd) {
               (QStringList{QStringLiteral("FrmFormula"), QStringLiteral("ListPicker")}));
     EXPECT_EQ(items.mid(0, 3), (QStringList{QStringLiteral("基本工资"), QStringLiteral("计件工资"),
                                             QStringLiteral("计数工资")}));
-    const Recordset salaryItems = m_db->execute(QStringLiteral("SELECT Pgm_Name FROM SalaryPGM"));
-    EXPECT_EQ(items.size(), 3 + salaryItems.recordCount());
-    EXPECT_GT(salaryItems.recordCount(), 0);
+    QStringList salaryItems = items.mid(3);
+    salaryItems.sort();
+    EXPECT_EQ(salaryItems, (QStringList{QStringLiteral("全勤奖"), QStringLiteral("加班工资")}));
     EXPECT_TRUE(editor.ClickOk());
     EXPECT_EQ(editor.Formula(), QStringLiteral("[基本工资]*[计件工资]"));
 }
@@ -239,7 +249,7 @@ TEST_F(FrmFormulaTest, FailingItemListShowsTheErrorAndKeepsTheText) {
     editor.showModal();
 }
 
-TEST_F(FrmFormulaTest, GetListItemTakesAFieldOfTheRow) {
+TEST(FrmFormula, GetListItemTakesAFieldOfTheRow) {
     const struct {
         const char* text;
         int n;

@@ -6,6 +6,8 @@
 #include "shell/HostContext.h"
 #include "shell/System.h"
 
+#include <QSqlQuery>
+
 namespace qensys::test {
 
 ComponentTest::ComponentTest() = default;
@@ -23,6 +25,8 @@ void ComponentTest::SetUp() {
     m_dir = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(m_dir->isValid());
     m_connection = std::make_unique<SqliteConnection>(m_dir->filePath(QStringLiteral("host.db")), true);
+    // A throw-away database: no waiting for the disk.
+    m_connection->database().exec(QStringLiteral("PRAGMA synchronous = OFF"));
     sample::createSchema(*m_connection);
     sample::registerProcedures(*m_connection);
 

@@ -30,7 +30,8 @@ const char* const schema[] = {
     "CREATE TABLE TrelTableAdd (Module_ID nvarchar(20) NOT NULL, TableName nvarchar(50) NOT NULL,"
     " MainTable nvarchar(50) NULL, KeyColumn nvarchar(50) NULL, SqlWhere nvarchar(255) NULL,"
     " DisplayIndex int NOT NULL DEFAULT 0, PRIMARY KEY (Module_ID, TableName))",
-    // Tables that carry one quantity column per size, and the size dictionary.
+    // Tables that carry one quantity column per size, and the size dictionary. The size columns
+    // are Size1 ... SizeN for the N rows of DictSize; P_AddSizeFieldsForTrel adds them.
     "CREATE TABLE ConstructSize (TableName nvarchar(50) NOT NULL PRIMARY KEY, Stype nvarchar(30) NULL)",
     "CREATE TABLE DictSize (SizeNo nvarchar(10) NOT NULL PRIMARY KEY, SizeCaption nvarchar(20) NULL,"
     " DisplayIndex int NOT NULL DEFAULT 0, Posted smallint NOT NULL DEFAULT 0)",
@@ -373,9 +374,12 @@ std::unique_ptr<SqliteConnection> openOrCreate(const QString& path) {
         throw ComError(ErrorNumber::Application,
                        u"无法创建数据库文件 %1: %2"_s.arg(path, building.errorString()), u"openOrCreate"_s);
     }
+    // Asking for the name first gives the file one (Linux may create it unnamed), so SQLite
+    // opens this very file.
+    const QString buildingFile = building.fileName();
     building.close();
     try {
-        SqliteConnection connection(building.fileName(), true);
+        SqliteConnection connection(buildingFile, true);
         connection.beginTrans();
         createSchema(connection);
         insertSampleRows(connection);
@@ -383,14 +387,16 @@ std::unique_ptr<SqliteConnection> openOrCreate(const QString& path) {
     } catch (const ComError& error) {
         throw namingFile(error, path, u"无法创建数据库文件"_s);
     }
-    if (!building.rename(path)) {
-        // Another program created the file meanwhile: that one is kept and opened.
-        if (!QFileInfo::exists(path)) {
-            throw ComError(ErrorNumber::Application,
-                           u"无法创建数据库文件 %1: %2"_s.arg(path, building.errorString()),
-                           u"openOrCreate"_s);
-        }
+    // A closed temporary file renames as a plain file and would still remove itself, under its
+    // new name, when it goes out of scope.
+    if (building.rename(path)) {
+        building.setAutoRemove(false);
+    } else if (!QFileInfo::exists(path)) {
+        throw ComError(ErrorNumber::Application,
+                       u"无法创建数据库文件 %1: %2"_s.arg(path, building.errorString()), u"openOrCreate"_s);
     }
+    // (When the rename failed because another program created the file meanwhile, that one is
+    // kept and opened.)
     return openExisting(path);
 }
 

@@ -50,12 +50,19 @@ SQLHANDLE handleOf(const QVariant& value) {
     return value.isValid() ? *static_cast<const SQLHANDLE*>(value.constData()) : nullptr;
 }
 
-// SQL Server refuses these inside a transaction.
+// SQL Server refuses BACKUP, RESTORE and ALTER DATABASE inside a transaction, wherever they
+// stand in the batch (a restore is often preceded by USE master).
 bool needsAutocommit(const QString& sql) {
+    bool afterAlter = false;
     for (const SqlToken& token : SqlTokenizer::tokenize(sql)) {
-        if (token.kind != SqlToken::Kind::Space) {
-            return token.isWord(u"BACKUP") || token.isWord(u"RESTORE");
+        if (token.kind == SqlToken::Kind::Space) {
+            continue;
         }
+        if (token.isWord(u"BACKUP") || token.isWord(u"RESTORE") ||
+            (afterAlter && token.isWord(u"DATABASE"))) {
+            return true;
+        }
+        afterAlter = token.isWord(u"ALTER");
     }
     return false;
 }
@@ -91,8 +98,10 @@ Recordset OdbcConnection::run(const QSqlDatabase& db, const QString& sql, const 
     try {
         return QueryRunner::run(db, sql, params, kSource, [seconds](QSqlQuery& query) {
             if (SQLHANDLE statement = handleOf(query.result()->handle())) {
-                SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT,
-                               reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds)), SQL_IS_UINTEGER);
+                // ODBC passes integer attributes in the pointer argument.
+                const auto timeout = static_cast<SQLULEN>(seconds);
+                auto* value = reinterpret_cast<SQLPOINTER>(timeout); // NOLINT(performance-no-int-to-ptr)
+                SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT, value, SQL_IS_UINTEGER);
             }
         });
     } catch (const ComError& error) {

@@ -6,8 +6,8 @@
 
 namespace qensys {
 
-// The production backend: SQL Server through unixODBC. Statements pass unchanged. BACKUP and
-// RESTORE are sent outside any server transaction, as SQL Server requires.
+// The production backend: SQL Server through unixODBC. Statements pass unchanged. BACKUP,
+// RESTORE and ALTER DATABASE are sent outside any server transaction, as SQL Server requires.
 class OdbcConnection : public Connection {
     Q_OBJECT
 public:

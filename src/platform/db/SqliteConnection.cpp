@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <algorithm>
 #include <atomic>
 #include <sqlite3.h>
 
@@ -32,6 +33,16 @@ void divisor(sqlite3_context* context, int /*argc*/, sqlite3_value** argv) {
     sqlite3_result_value(context, value);
 }
 
+// Server objects the embedded database does not have: T-SQL procedures, the system catalog
+// and the SQL Server Agent behind msdb. Such a statement is refused in plain words rather than
+// with a syntax error that would send the user looking for a typo.
+bool needsSqlServer(const QList<SqlToken>& tokens) {
+    return std::any_of(tokens.cbegin(), tokens.cend(), [](const SqlToken& token) {
+        return token.isWord(u"msdb") || token.isWord(u"sysobjects") || token.isWord(u"PROCEDURE") ||
+               token.isWord(u"PROC");
+    });
+}
+
 ComError openError(const QString& path, const QString& reason) {
     return {ErrorNumber::CommandRefused,
             QStringLiteral("数据库文件 \"%1\" 无法打开: %2").arg(QDir::toNativeSeparators(path), reason),
@@ -47,10 +58,10 @@ SqliteConnection::SqliteConnection(const QString& filePath, bool create, QObject
 
     const QFileInfo info(filePath);
     if (!info.exists() && !create) {
-        throw openError(filePath, QStringLiteral("the file does not exist"));
+        throw openError(filePath, QStringLiteral("文件不存在"));
     }
     if (info.exists() && !info.isFile()) {
-        throw openError(filePath, QStringLiteral("not a file"));
+        throw openError(filePath, QStringLiteral("不是文件"));
     }
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(filePath);
@@ -109,7 +120,7 @@ sqlite3* SqliteConnection::handle() const {
 }
 
 void SqliteConnection::registerProcedure(const QString& name, Procedure procedure) {
-    m_procedures.insert(name.toUpper(), std::move(procedure));
+    m_procedures.insert(name.toUpper(), procedure);
 }
 
 Recordset SqliteConnection::runStatement(const QString& sql, const QVariantList& params) {
@@ -139,61 +150,62 @@ Recordset SqliteConnection::execute(const QString& sql, const QVariantList& para
         return {};
     }
     const QList<TsqlTranslator::Statement> statements = TsqlTranslator::translate(sql);
-    qsizetype placeholders = 0;
-    for (const TsqlTranslator::Statement& statement : statements) {
-        placeholders += statement.parameterCount;
+    if (statements.isEmpty()) {
+        return {};
     }
-    if (placeholders != params.size()) {
+    // SQL Server compiles a whole batch before it runs any of it; SQLite would run the first
+    // statements and fail (or, accepting more syntax, go on) later. One statement per command
+    // keeps a text with a statement slipped in after a ";" from half running.
+    if (statements.size() > 1) {
+        throw ComError(
+            ErrorNumber::CommandRefused,
+            QStringLiteral("嵌入式数据库每次只执行一条语句, 此命令含 %1 条.").arg(statements.size()),
+            kSource);
+    }
+    const TsqlTranslator::Statement& statement = statements.front();
+    if (statement.parameterCount != params.size()) {
         throw ComError(ErrorNumber::CommandRefused,
                        QStringLiteral("The statement has %1 placeholders but %2 values were given.")
-                           .arg(placeholders)
+                           .arg(statement.parameterCount)
                            .arg(params.size()),
                        kSource);
     }
-    Recordset first;
-    bool found = false;
-    qsizetype nextParam = 0;
-    for (const TsqlTranslator::Statement& statement : statements) {
-        Recordset rows;
-        if (const std::optional<ProcedureCall> call = ProcedureCall::parse(statement.tokens, kSource)) {
-            const auto procedure = m_procedures.constFind(call->key());
-            if (procedure == m_procedures.cend()) {
-                throw ComError(ErrorNumber::CommandRefused,
-                               QStringLiteral("Could not find stored procedure '%1'.").arg(call->name),
-                               kSource);
-            }
-            rows = (*procedure)(*this, call->args);
-        } else {
-            rows = runStatement(statement.text, params.mid(nextParam, statement.parameterCount));
-        }
-        nextParam += statement.parameterCount;
-        if (!found && !rows.columns().isEmpty()) {
-            first = std::move(rows);
-            found = true;
-        }
+    if (needsSqlServer(statement.tokens)) {
+        throw ComError(ErrorNumber::CommandRefused,
+                       QStringLiteral("嵌入式数据库不支持 T-SQL 存储过程和 SQL Server 代理作业"
+                                      "(定时备份等需要 SQL Server): %1")
+                           .arg(statement.text.simplified().left(80)),
+                       kSource);
     }
-    return first;
+    if (const std::optional<ProcedureCall> call = ProcedureCall::parse(statement.tokens, kSource)) {
+        const auto procedure = m_procedures.constFind(call->key());
+        if (procedure == m_procedures.cend()) {
+            throw ComError(ErrorNumber::CommandRefused,
+                           QStringLiteral("Could not find stored procedure '%1'.").arg(call->name), kSource);
+        }
+        return (*procedure)(*this, call->args);
+    }
+    return runStatement(statement.text, params);
 }
 
-void SqliteConnection::runTransactionStep(const QString& traceText, const QString& sql) {
-    SqlTrace::write(kSource, traceText);
-    QueryRunner::run(m_db, sql, {}, kSource);
+void SqliteConnection::runTransactionStep(const QString& step, const QString& sql, bool onlyInTransaction) {
+    SqlTrace::write(kSource, step);
+    // Ending a transaction the database already ended (an explicit ROLLBACK) succeeds quietly.
+    if (!onlyInTransaction || inTransaction()) {
+        QueryRunner::run(m_db, sql, {}, kSource);
+    }
 }
 
 void SqliteConnection::beginTrans() {
-    runTransactionStep(QStringLiteral("BEGIN TRANSACTION"), QStringLiteral("BEGIN"));
+    runTransactionStep(QStringLiteral("BEGIN TRANSACTION"), QStringLiteral("BEGIN"), false);
 }
 
 void SqliteConnection::commitTrans() {
-    if (inTransaction()) {
-        runTransactionStep(QStringLiteral("COMMIT TRANSACTION"), QStringLiteral("COMMIT"));
-    }
+    runTransactionStep(QStringLiteral("COMMIT TRANSACTION"), QStringLiteral("COMMIT"), true);
 }
 
 void SqliteConnection::rollbackTrans() {
-    if (inTransaction()) {
-        runTransactionStep(QStringLiteral("ROLLBACK TRANSACTION"), QStringLiteral("ROLLBACK"));
-    }
+    runTransactionStep(QStringLiteral("ROLLBACK TRANSACTION"), QStringLiteral("ROLLBACK"), true);
 }
 
 bool SqliteConnection::inTransaction() const {

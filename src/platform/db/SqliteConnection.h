@@ -42,7 +42,7 @@ private:
     static int progress(void* self);
     void closeDatabase();
     Recordset runStatement(const QString& sql, const QVariantList& params);
-    void runTransactionStep(const QString& traceText, const QString& sql);
+    void runTransactionStep(const QString& step, const QString& sql, bool onlyInTransaction);
 
     QString m_filePath;
     QString m_connectionName;

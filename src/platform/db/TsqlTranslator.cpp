@@ -41,6 +41,13 @@ qsizetype afterMatchingEnd(const Tokens& tokens, qsizetype caseAt, qsizetype end
     return -1;
 }
 
+// SQLite's [names] know no "]]" escape, and its "names" turn into strings when no column has
+// the name; a `name` is always a name.
+QString backquoted(QString name) {
+    name.replace(QLatin1Char('`'), QLatin1String("``"));
+    return QLatin1Char('`') + name + QLatin1Char('`');
+}
+
 bool isName(const SqlToken& token) {
     return token.kind == SqlToken::Kind::Word || token.kind == SqlToken::Kind::Quoted;
 }
@@ -96,6 +103,10 @@ QString TsqlTranslator::rewrite(const Tokens& tokens, qsizetype begin, qsizetype
         const SqlToken& token = tokens.at(i);
         if (token.isNational()) {
             out += token.text.mid(1);
+            ++i;
+        } else if (token.kind == SqlToken::Kind::Quoted &&
+                   (token.text.startsWith(QLatin1Char('"')) || token.text.contains(QLatin1String("]]")))) {
+            out += backquoted(token.value());
             ++i;
         } else if (token.isWord(u"ISNULL") && skipSpace(tokens, i + 1, end) < end &&
                    tokens.at(skipSpace(tokens, i + 1, end)).isSymbol(QLatin1Char('('))) {

@@ -8,9 +8,10 @@
 namespace qensys {
 
 // Gives T-SQL text SQLite's spelling with SQL Server's meaning: N'...' loses its N, ISNULL(
-// becomes IFNULL(, and the right operand of every "/" and "%" goes through DivisorFunction,
-// which raises on zero as SQL Server does (SQLite would give NULL). A text with several
-// statements is split at its semicolons.
+// becomes IFNULL(, a [name] with "]]" and a "name" become `name`, and the right operand of
+// every "/" and "%" goes through DivisorFunction, which raises on zero as SQL Server does
+// (SQLite would give NULL). A text is split into its statements at the semicolons outside
+// trigger and procedure bodies.
 class TsqlTranslator {
 public:
     static constexpr const char* DivisorFunction = "qensys_divisor";

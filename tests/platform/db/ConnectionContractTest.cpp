@@ -70,6 +70,10 @@ TYPED_TEST(ConnectionContract, BindsParametersInOrderAsValuesNeverAsSql) {
                                          {QStringLiteral("Zone")});
     EXPECT_EQ(rows.text(QStringLiteral("Data")), tricky);
     EXPECT_EQ(this->count(), 3);
+    this->m_db->execute(QStringLiteral("UPDATE Options SET Data = ? WHERE Name = ?"),
+                        {QVariant(), QStringLiteral("Zone")});
+    rows = this->m_db->execute(QStringLiteral("SELECT Data FROM Options WHERE Name = 'Zone'"));
+    EXPECT_TRUE(rows.value(QStringLiteral("Data")).isNull());
 }
 
 TYPED_TEST(ConnectionContract, RollbackUndoesAndCommitKeeps) {
@@ -133,6 +137,25 @@ TYPED_TEST(ConnectionContract, TraceFileGetsStatementsAndStepsButNoValues) {
     EXPECT_TRUE(lines.at(1).endsWith(QStringLiteral("] UPDATE Options SET Data = ? WHERE Name = 'Zone'")));
     EXPECT_TRUE(lines.at(2).endsWith(QStringLiteral("] COMMIT TRANSACTION")));
     EXPECT_FALSE(lines.join(QString()).contains(QStringLiteral("s3cret")));
+}
+
+// BACKUP must not run inside a server transaction: before the first ordinary statement it runs
+// in autocommit mode, after it on a second session. A table and a column named "backup" make the
+// route visible with the SQLite driver.
+TEST(OdbcConnection, BackupStatementsRunOutsideTheTransaction) {
+    QTemporaryDir dir;
+    OdbcConnection db(
+        QStringLiteral("DRIVER={SQLite3};Database=%1").arg(dir.filePath(QStringLiteral("h.db"))));
+    db.execute(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+    db.beginTrans();
+    db.execute(QStringLiteral("CREATE TABLE backup (a INTEGER)"));
+    db.execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+    const Recordset outside = db.execute(QStringLiteral("SELECT COUNT(*) AS backup FROM t"));
+    EXPECT_EQ(outside.text(QStringLiteral("backup")), QStringLiteral("0")); // the insert is not committed
+    db.rollbackTrans();
+    EXPECT_NO_THROW(db.execute(QStringLiteral("SELECT * FROM backup"))); // not undone by the rollback
+    EXPECT_EQ(db.execute(QStringLiteral("SELECT COUNT(*) AS n FROM t")).text(QStringLiteral("n")),
+              QStringLiteral("0"));
 }
 
 TEST(OdbcConnection, UnreachableServerFailsWithTheDriversWords) {

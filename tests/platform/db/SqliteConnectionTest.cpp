@@ -37,6 +37,8 @@ TEST_F(SqliteConnectionTest, RunsTsqlWithSqlServersMeaning) {
         {"SELECT isnull ( 'a' ,'b')", "a"},
         {"SELECT [a b] FROM (SELECT 7 As [a b])", "7"},
         {"SELECT [x/0] FROM (SELECT 1 As [x/0])", "1"},
+        {"SELECT [a]]b] FROM (SELECT 2 As [a]]b])", "2"},
+        {"SELECT \"a`b\" FROM (SELECT 3 As [a`b])", "3"},
         {"SELECT 'a/0' As v", "a/0"},
         {"SELECT 1 /* /0 */ As v", "1"},
         {"SELECT 0*1.5 As [Formula] ", "0"},
@@ -58,6 +60,9 @@ TEST_F(SqliteConnectionTest, RunsTsqlWithSqlServersMeaning) {
             ADD_FAILURE() << sql << ": " << error.what();
         }
     }
+    // A quoted name that no column has is an error, not a string.
+    EXPECT_THROW(m_db->execute(QStringLiteral("SELECT \"nosuch\", [no]]such] FROM (SELECT 1 AS a)")),
+                 ComError);
 }
 
 TEST_F(SqliteConnectionTest, DivisionByZeroFailsAsOnSqlServer) {
@@ -105,24 +110,49 @@ TEST_F(SqliteConnectionTest, ExecuteRunsRegisteredProcedureWithUnquotedArguments
                                                 {QStringLiteral("c"), QStringLiteral("-5")},
                                                 {QStringLiteral("d"), QStringLiteral("a]b")}}));
     try {
-        m_db->execute(QStringLiteral("EXECUTE msdb.dbo.sp_add_category @name = N'x'"));
+        m_db->execute(QStringLiteral("EXECUTE P_Unknown @name = N'x'"));
         FAIL() << "unknown procedure ran";
     } catch (const ComError& error) {
         EXPECT_EQ(error.number(), ErrorNumber::CommandRefused);
-        EXPECT_TRUE(error.description().contains(QStringLiteral("msdb.dbo.sp_add_category")));
+        EXPECT_EQ(error.description(), QStringLiteral("Could not find stored procedure 'P_Unknown'."));
     }
     EXPECT_THROW(m_db->execute(QStringLiteral("EXEC P_AddSizeFieldsForTrel @a")), ComError);
 }
 
-TEST_F(SqliteConnectionTest, RunsEachStatementOfABatchWithItsParameters) {
-    m_db->execute(
-        QStringLiteral("CREATE TABLE t (a TEXT); INSERT INTO t VALUES (?); INSERT INTO t VALUES (?);"),
-        {QStringLiteral("x"), QStringLiteral("y")});
-    EXPECT_EQ(first(QStringLiteral("SELECT group_concat(a, ',') FROM t")), QStringLiteral("x,y"));
+TEST_F(SqliteConnectionTest, RunsOneStatementPerCommandAndNothingOfALongerText) {
+    m_db->execute(QStringLiteral("CREATE TABLE t (a TEXT);"));
+    const char* refused[] = {
+        "SELECT +1; DELETE FROM t As [Formula] ",
+        "INSERT INTO t VALUES ('x'); INSERT INTO t VALUES ('y')",
+    };
+    m_db->execute(QStringLiteral("INSERT INTO t VALUES ('kept')"));
+    for (const char* sql : refused) {
+        EXPECT_THROW(m_db->execute(QString::fromUtf8(sql)), ComError) << sql;
+    }
     EXPECT_THROW(m_db->execute(QStringLiteral("INSERT INTO t VALUES (?)")), ComError);
+    // A trigger body keeps its own semicolons.
     m_db->execute(QStringLiteral("CREATE TRIGGER tr AFTER INSERT ON t BEGIN UPDATE t SET a = upper(a); END"));
-    m_db->execute(QStringLiteral("INSERT INTO t VALUES ('z')"));
-    EXPECT_EQ(first(QStringLiteral("SELECT group_concat(a, ',') FROM t")), QStringLiteral("X,Y,Z"));
+    m_db->execute(QStringLiteral("INSERT INTO t VALUES (?)"), {QStringLiteral("z")});
+    EXPECT_EQ(first(QStringLiteral("SELECT group_concat(a, ',') FROM t")), QStringLiteral("KEPT,Z"));
+}
+
+TEST_F(SqliteConnectionTest, RefusesServerOnlyStatementsInPlainWords) {
+    const char* cases[] = {
+        "if exists (select * from sysobjects where id = object_id(N'[dbo].[P_BackupData]')) "
+        " drop procedure [dbo].[P_BackupData] ",
+        "CREATE PROCEDURE P_BackupData AS \r\nRETURN\r\n",
+        "EXECUTE msdb.dbo.sp_add_category @name = N'[Uncategorized (Local)]'",
+    };
+    for (const char* sql : cases) {
+        try {
+            m_db->execute(QString::fromUtf8(sql));
+            ADD_FAILURE() << sql << " ran";
+        } catch (const ComError& error) {
+            EXPECT_EQ(error.number(), ErrorNumber::CommandRefused) << sql;
+            EXPECT_TRUE(error.description().contains(QStringLiteral("SQL Server"))) << error.what();
+        }
+    }
+    EXPECT_EQ(first(QStringLiteral("SELECT 'msdb PROCEDURE' AS [PROC]")), QStringLiteral("msdb PROCEDURE"));
 }
 
 TEST_F(SqliteConnectionTest, CommandTimeoutInterruptsALongStatement) {

@@ -108,8 +108,8 @@ TEST(CommonFuncs, SqlTextToBooleanFilterKey) {
         EXPECT_EQ(ToBoolean(text), expected) << text;
     }
 
-    const std::pair<char, qint16> keys[] = {{'a', 'A'}, {'Z', 'Z'}, {'5', '5'},
-                                            {'\b', 8},  {'-', 0},   {' ', 0}};
+    const std::pair<qint16, qint16> keys[] = {{'a', 'A'}, {'Z', 'Z'}, {'5', '5'}, {'\b', 8},
+                                              {'-', 0},   {' ', 0},   {0x4E2D, 0}};
     for (const auto& [typed, expected] : keys) {
         qint16 key = typed;
         FilterKey(key, true);

@@ -40,6 +40,8 @@ CallbackModalRunner::Handler choose(int row, Choice choice, QStringList* seen = 
             break;
         case Choice::DoubleClick: {
             const QRect cell = list->visualItemRect(list->item(row, 0));
+            // An item view takes a double-click only on the row the button went down on.
+            QTest::mousePress(list->viewport(), Qt::LeftButton, {}, cell.center());
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
             break;
         }

@@ -34,7 +34,7 @@ TEST_F(ServicesTest, LookupFieldReadsTheUserTableWithTheValueAsParameter) {
     EXPECT_EQ(dataTools.LookupField("UserNo", "008", "Password", ""), QString());
     EXPECT_EQ(dataTools.LookupField("UserNo", "' OR 1=1 --", "Password", ""), QString());
 
-    RecordingConnection recording(&connection());
+    RecordingConnection recording;
     dataTools.SetConnection(&recording);
     dataTools.LookupField("UserNo", "007", "Pass]word", "");
     EXPECT_EQ(recording.statements(), QStringList("SELECT [Pass]]word] FROM [Right] WHERE [UserNo] = ?"));
@@ -82,7 +82,7 @@ TEST_F(ServicesTest, DeleteRowsWorksInsideTheCallersTransaction) {
     connection().rollbackTrans();
     EXPECT_EQ(column("SELECT Name FROM Options ORDER BY Name"), QStringList({"A", "B", "C"}));
 
-    RecordingConnection recording(&connection());
+    RecordingConnection recording;
     tableTools.SetConnection(&recording);
     tableTools.DeleteRows("Odd]Name", "");
     tableTools.DeleteRows("Options", "Name = 'X'");

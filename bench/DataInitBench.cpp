@@ -1,0 +1,168 @@
+// Data initialisation of a sample of about 1,100,000 rows over seven tables, against the same
+// DELETE statements run by hand in one transaction by the sqlite3 shell. One run each; the
+// database files live under /tmp/qensys-bench.
+#include "maintenance/DataInitPlan.h"
+#include "maintenance/DataInitRun.h"
+#include "platform/db/RecordingConnection.h"
+#include "platform/db/SqliteConnection.h"
+#include "platform/services/TableTools.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+using namespace qensys;
+
+const QString Folder = QStringLiteral("/tmp/qensys-bench");
+const QString Template = Folder + QStringLiteral("/datainit-template.db");
+
+double g_componentSeconds = 0;
+double g_shellSeconds = 0;
+
+void fill(SqliteConnection& db, const QString& table, const QString& columns, int rows,
+          const QString& values) {
+    db.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, columns));
+    db.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                              "INSERT INTO %2 SELECT %3 FROM n")
+                   .arg(rows)
+                   .arg(table, values));
+}
+
+// Two modules: production (orders with their details, cutting, tickets purged through the
+// orders; old wages by condition) and stock (every receipt, issues purged through receipts).
+void createTemplate() {
+    QDir().mkpath(Folder);
+    QFile::remove(Template);
+    SqliteConnection db(Template, true);
+    db.beginTrans();
+    db.execute(
+        QStringLiteral("CREATE TABLE TrelTable (GroupCaption TEXT, Module_ID TEXT, ModuleCaption TEXT, "
+                       "DisplayIndex INTEGER, Cancel INTEGER)"));
+    db.execute(QStringLiteral("CREATE TABLE TrelTableAdd (Module_ID TEXT, TableName TEXT, MainTable TEXT, "
+                              "KeyColumn TEXT, SqlWhere TEXT, DisplayIndex INTEGER)"));
+    db.execute(QStringLiteral("INSERT INTO TrelTable VALUES ('生产', 'PROD', '生产订单', 1, 0), "
+                              "('仓库', 'STOCK', '物料进出', 1, 0)"));
+    db.execute(QStringLiteral("INSERT INTO TrelTableAdd VALUES "
+                              "('PROD', 'ProduceOrder', NULL, '', '', 1), "
+                              "('PROD', 'Wage', '', '', 'WageMonth < ''2024-07''', 2), "
+                              "('PROD', 'OrderDetail', 'ProduceOrder', 'OrderNo', '', 1), "
+                              "('PROD', 'CutBed', 'ProduceOrder', 'OrderNo', '', 2), "
+                              "('PROD', 'WorkTicket', 'ProduceOrder', 'OrderNo', 'TicketNo > 0', 3), "
+                              "('STOCK', 'StockIn', NULL, '', '', 1), "
+                              "('STOCK', 'StockOut', 'StockIn', 'InNo', '', 1)"));
+    fill(db, QStringLiteral("ProduceOrder"),
+         QStringLiteral("OrderNo INTEGER PRIMARY KEY, Customer TEXT, Qty INTEGER"), 50000,
+         QStringLiteral("i, 'C' || (i % 300), i % 900"));
+    fill(db, QStringLiteral("OrderDetail"),
+         QStringLiteral("OrderNo INTEGER, Color TEXT, SizeName TEXT, Qty INTEGER"), 200000,
+         QStringLiteral("1 + i % 50000, 'Color' || (i % 12), 'S' || (i % 8), i % 40"));
+    fill(db, QStringLiteral("CutBed"),
+         QStringLiteral("CutNo INTEGER PRIMARY KEY, OrderNo INTEGER, Layers INTEGER"), 100000,
+         QStringLiteral("i, 1 + i % 50000, i % 60"));
+    fill(db, QStringLiteral("WorkTicket"),
+         QStringLiteral("TicketNo INTEGER PRIMARY KEY, OrderNo INTEGER, Procedure_NO TEXT, Qty INTEGER"),
+         300000, QStringLiteral("i, 1 + i % 50000, 'P' || (i % 70), i % 30"));
+    fill(db, QStringLiteral("Wage"), QStringLiteral("EmpNo TEXT, WageMonth TEXT, Amount REAL"), 150000,
+         QStringLiteral("'E' || (i % 800), '2024-' || printf('%02d', 1 + i % 12), i * 0.5"));
+    fill(db, QStringLiteral("StockIn"), QStringLiteral("InNo INTEGER PRIMARY KEY, Material TEXT, Qty REAL"),
+         100000, QStringLiteral("i, 'M' || (i % 2000), i % 500"));
+    fill(db, QStringLiteral("StockOut"), QStringLiteral("OutNo INTEGER PRIMARY KEY, InNo INTEGER, Qty REAL"),
+         200000, QStringLiteral("i, 1 + i % 100000, i % 200"));
+    db.commitTrans();
+}
+
+QString copyOfTemplate(const QString& name) {
+    QString path = Folder + QLatin1Char('/') + name;
+    QFile::remove(path);
+    QFile::copy(Template, path);
+    return path;
+}
+
+const QList<DataInitNode> Nodes = {{QStringLiteral("R1"), false, true},
+                                   {QStringLiteral("STOCK"), true, true},
+                                   {QStringLiteral("R2"), false, true},
+                                   {QStringLiteral("PROD"), true, true}};
+
+// The statements the component sends for the run, taken from a run on a scratch copy.
+QStringList deleteStatements() {
+    SqliteConnection db(copyOfTemplate(QStringLiteral("datainit-capture.db")));
+    RecordingConnection recording(&db);
+    TableTools tools;
+    tools.SetConnection(&recording);
+    DataInitRun(recording, tools).run(Nodes, [] {});
+    QStringList deletes;
+    for (const QString& statement : recording.statements()) {
+        if (statement.startsWith(QStringLiteral("DELETE"), Qt::CaseInsensitive)) {
+            deletes.append(statement);
+        }
+    }
+    return deletes;
+}
+
+void BM_DataInitRun(benchmark::State& state) {
+    for ([[maybe_unused]] auto _ : state) {
+        state.PauseTiming();
+        const QString path = copyOfTemplate(QStringLiteral("datainit-component.db"));
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        SqliteConnection db(path);
+        TableTools tools;
+        tools.SetConnection(&db);
+        if (!DataInitRun(db, tools).run(Nodes, [] {}).isEmpty()) {
+            state.SkipWithError("a deletion failed");
+        }
+        g_componentSeconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    }
+}
+
+void BM_Sqlite3Shell(benchmark::State& state) {
+    const QStringList deletes = deleteStatements();
+    const QByteArray script = (QStringLiteral("BEGIN TRANSACTION;\n") + deletes.join(QStringLiteral(";\n")) +
+                               QStringLiteral(";\nCOMMIT;\n"))
+                                  .toUtf8();
+    for ([[maybe_unused]] auto _ : state) {
+        state.PauseTiming();
+        const QString path = copyOfTemplate(QStringLiteral("datainit-shell.db"));
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        QProcess shell;
+        shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), path});
+        shell.write(script);
+        shell.closeWriteChannel();
+        shell.waitForFinished(-1);
+        g_shellSeconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        if (shell.exitCode() != 0) {
+            state.SkipWithError(shell.readAllStandardError().constData());
+        }
+    }
+    state.counters["statements"] = static_cast<double>(deletes.size());
+}
+
+BENCHMARK(BM_DataInitRun)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sqlite3Shell)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    createTemplate();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const QString& name : QDir(Folder).entryList({QStringLiteral("datainit-*.db")})) {
+        QFile::remove(Folder + QLatin1Char('/') + name);
+    }
+    if (g_shellSeconds > 0) {
+        std::printf("data initialisation %.3f s, sqlite3 shell %.3f s, ratio %.2f\n", g_componentSeconds,
+                    g_shellSeconds, g_componentSeconds / g_shellSeconds);
+    }
+    return 0;
+}

@@ -1,0 +1,51 @@
+#include "maintenance/DataInitRun.h"
+
+#include "maintenance/DataInitPlan.h"
+#include "platform/db/Connection.h"
+#include "platform/services/TableTools.h"
+
+namespace qensys {
+
+DataInitRun::DataInitRun(Connection& connection, TableTools& tableTools)
+    : m_connection(connection), m_tableTools(tableTools) {}
+
+QString DataInitRun::run(const QList<DataInitNode>& nodes, const std::function<void()>& afterNode) {
+    bool open = false;
+    try {
+        m_connection.beginTrans();
+        open = true;
+        for (const DataInitNode& node : nodes) {
+            if (node.leaf && node.ticked) {
+                QString failed = clearModule(node.key);
+                if (!failed.isEmpty()) {
+                    m_connection.rollbackTrans();
+                    return failed;
+                }
+            }
+            afterNode();
+        }
+        m_connection.commitTrans();
+        return {};
+    } catch (...) {
+        if (open) {
+            try {
+                m_connection.rollbackTrans();
+            } catch (...) {
+                // The error being propagated is the one worth showing.
+            }
+        }
+        throw;
+    }
+}
+
+QString DataInitRun::clearModule(const QString& key) {
+    const QList<DataInitPlanRow> rows = DataInitPlan::rowsOf(m_connection, key);
+    for (const DataInitPlanRow& row : rows) {
+        if (!m_tableTools.DeleteRows(row.tableName, DataInitPlan::conditionOf(row))) {
+            return row.tableName;
+        }
+    }
+    return {};
+}
+
+} // namespace qensys
