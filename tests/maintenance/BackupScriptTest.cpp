@@ -62,7 +62,7 @@ struct ScheduleCase {
     BackupJobScript::SchedulePieces expected;
 };
 
-TEST(BackupJobScript, SchedulePiecesFollowTheKind) {
+TEST(BackupJobScript, ScheduleLinesFollowTheKind) {
     const QString start = u"@active_start_date = 20270115"_s;
     const QString time = u"@active_start_time = 023000"_s;
     const QString noEnd = u"@active_end_date =99991231"_s;
@@ -116,14 +116,18 @@ TEST(BackupJobScript, SchedulePiecesFollowTheKind) {
         SCOPED_TRACE(c.name);
         BackupSettings settings = dailyEveryThreeDays();
         c.change(settings);
-        const auto pieces = BackupJobScript::schedulePieces(settings);
-        EXPECT_EQ(pieces.frequencyType, c.expected.frequencyType);
-        EXPECT_EQ(pieces.startDate, c.expected.startDate);
-        EXPECT_EQ(pieces.startTime, c.expected.startTime);
-        EXPECT_EQ(pieces.interval, c.expected.interval);
-        EXPECT_EQ(pieces.relativeInterval, c.expected.relativeInterval);
-        EXPECT_EQ(pieces.recurrence, c.expected.recurrence);
-        EXPECT_EQ(pieces.endDate, c.expected.endDate);
+        // The schedule lines of the procedure as sent.
+        RecordingConnection connection;
+        BackupJobScript::WriteScript(connection, settings, u"admin"_s, u"Prod"_s);
+        ASSERT_EQ(connection.statements().size(), 4);
+        const QStringList sent = connection.statements().at(1).split(u"\r\n"_s).mid(68, 10);
+        const auto& e = c.expected;
+        const QStringList expected{e.frequencyType + u',',    e.startDate + u',',
+                                   e.startTime + u',',        e.interval + u',',
+                                   u"@freq_subday_type=1,"_s, u"@freq_subday_interval=0,"_s,
+                                   e.relativeInterval + u',', e.recurrence + u',',
+                                   e.endDate + u',',          u"@active_end_time = 235959"_s};
+        EXPECT_EQ(sent, expected);
     }
 }
 
