@@ -333,12 +333,19 @@ TEST_F(FrmBackupTest, ScheduledBackupOnTheEmbeddedDatabaseIsRefusedClearly) {
     EXPECT_FALSE(QFile::exists(file));
 }
 
-TEST_F(FrmBackupTest, EmbeddedBackupIntoAMissingFolderAsksForAnotherFileName) {
-    const QString file = folder() + u"no such folder/x.bak"_s;
-    backUp(file, false);
-    expectLastMessage(u"备份文件名不正确，请重新设置！"_s, u"错误"_s, MessageIcon::Critical);
-    EXPECT_FALSE(QFile::exists(file));
-    EXPECT_FALSE(connection().inTransaction());
+TEST_F(FrmBackupTest, AnEmbeddedBackupPlaceThatCannotTakeTheFileAsksForAnotherFileName) {
+    fillRows();
+    const QString rows = scalar(u"SELECT COUNT(*) FROM Options"_s);
+    for (const QString& file : {folder() + u"no such folder/x.bak"_s, folder(), connection().filePath()}) {
+        SCOPED_TRACE(file.toStdString());
+        messages().clear();
+        backUp(file, false);
+        expectLastMessage(u"备份文件名不正确，请重新设置！"_s, u"错误"_s, MessageIcon::Critical);
+        EXPECT_FALSE(connection().inTransaction());
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM Options"_s), rows);
+    }
+    EXPECT_FALSE(QFile::exists(folder() + u"no such folder/x.bak"_s));
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files).filter(u".bak"_s), QStringList());
 }
 
 } // namespace

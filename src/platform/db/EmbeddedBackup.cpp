@@ -208,6 +208,11 @@ void backupTo(SqliteConnection& connection, const QString& file) {
     if (target.isDir()) {
         refuseDevice(file, u"it is a folder"_s);
     }
+    // Renaming a copy over the live file would leave this connection writing to a deleted file.
+    if (target.exists() &&
+        target.canonicalFilePath() == QFileInfo(connection.filePath()).canonicalFilePath()) {
+        refuseDevice(file, u"it is the database file itself"_s);
+    }
     QTemporaryFile temporary(target.absoluteFilePath() + u".XXXXXX"_s);
     if (!temporary.open()) {
         refuseDevice(file, temporary.errorString());
