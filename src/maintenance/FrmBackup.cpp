@@ -123,7 +123,8 @@ QWidget* FrmBackup::buildWeeklyFrame() {
     auto* grid = new QGridLayout(FraBackupType[1]);
     auto* every = new QHBoxLayout;
     every->addWidget(label(u"Label6"_s, u"每"_s));
-    every->addLayout(boxWithArrows(TxtWeekly, named(new SpinArrows(TxtWeekly, 1, SpinnerMaximum), u"UpDown2"_s)));
+    every->addLayout(
+        boxWithArrows(TxtWeekly, named(new SpinArrows(TxtWeekly, 1, SpinnerMaximum), u"UpDown2"_s)));
     every->addWidget(label(u"Label5"_s, u"星期的:"_s));
     every->addStretch();
     grid->addLayout(every, 0, 0, 1, 4);
