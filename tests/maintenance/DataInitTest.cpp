@@ -320,15 +320,16 @@ TEST_F(DataInitTest, RunsTheStatementsWithCaptionsAndKeysAsParameters) {
                        "AND GroupCaption = ? ORDER BY DisplayIndex,ModuleCaption");
     const QString plan = QStringLiteral(
         "SELECT * FROM TrelTableAdd WHERE Module_ID = ? ORDER BY MainTable,DisplayIndex,TableName");
+    // The plan's own condition follows the NOT IN condition after the blank that ends it.
+    const QString bundles = QStringLiteral(
+        "DELETE FROM [Bundles] WHERE [OrderNo] NOT IN (SELECT [OrderNo] FROM [Orders])  AND (Qty > 5) ");
     EXPECT_EQ(
         recording.statements(),
         QStringList(
             {"SELECT DISTINCT GroupCaption FROM TrelTable WHERE ISNULL(Cancel,0) = 0 ORDER BY GroupCaption",
              modules, modules, modules, "BEGIN TRANSACTION", plan, "DELETE FROM [Shirts]", plan,
              "DELETE FROM [Orders]", "DELETE FROM [Tickets] WHERE Kind = 'A'",
-             "DELETE FROM [OrderLines] WHERE [OrderNo] NOT IN (SELECT [OrderNo] FROM [Orders]) ",
-             "DELETE FROM [Bundles] WHERE [OrderNo] NOT IN (SELECT [OrderNo] FROM [Orders])  AND "
-             "(Qty > 5) ",
+             "DELETE FROM [OrderLines] WHERE [OrderNo] NOT IN (SELECT [OrderNo] FROM [Orders]) ", bundles,
              "COMMIT TRANSACTION"}));
     const QList<QVariantList>& params = recording.parameters();
     ASSERT_EQ(params.size(), recording.statements().size());
