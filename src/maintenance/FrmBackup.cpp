@@ -8,6 +8,7 @@
 #include "platform/error/ComError.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/UiServices.h"
+#include "platform/ui/WidgetBuilding.h"
 #include "shell/HostContext.h"
 #include "shell/MdlCommon.h"
 #include "shell/SpinArrows.h"
@@ -41,11 +42,6 @@ constexpr int CaptionGap = 9;
 
 const QStringList WeekdayNames{u"星期一"_s, u"星期二"_s, u"星期三"_s, u"星期四"_s,
                                u"星期五"_s, u"星期六"_s, u"星期日"_s};
-
-template <typename T> T* named(T* widget, const QString& name) {
-    widget->setObjectName(name);
-    return widget;
-}
 
 QLabel* label(const QString& name, const QString& text) {
     return named(new QLabel(text), name);
@@ -244,14 +240,9 @@ void FrmBackup::buildForm() {
     CmdCancel = named(new QPushButton(u"&C.取消"_s), u"CmdCancel"_s);
     CmdOK->setAutoDefault(false);
     CmdCancel->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(CmdOK);
-    buttons->addWidget(CmdCancel);
-
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(tabs);
-    outer->addLayout(buttons);
+    outer->addLayout(rightAlignedRow({CmdOK, CmdCancel}));
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(CmbBackupType, &QComboBox::currentIndexChanged, this, &FrmBackup::CmbBackupType_Click);

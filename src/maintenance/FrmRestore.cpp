@@ -6,6 +6,7 @@
 #include "platform/error/ComError.h"
 #include "platform/ui/FileChooser.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/WidgetBuilding.h"
 #include "shell/HostContext.h"
 #include "shell/MdlCommon.h"
 
@@ -57,20 +58,13 @@ FrmRestore::FrmRestore(QWidget* parent) : QDialog(parent) {
     grid->addWidget(TxtFileName, 2, 0);
     grid->addWidget(CmdSelFile, 2, 1);
 
-    CmdOK = new QPushButton(u"&O.确定"_s);
-    CmdOK->setObjectName(u"CmdOK"_s);
-    CmdCancel = new QPushButton(u"&C.取消"_s);
-    CmdCancel->setObjectName(u"CmdCancel"_s);
+    CmdOK = named(new QPushButton(u"&O.确定"_s), u"CmdOK"_s);
+    CmdCancel = named(new QPushButton(u"&C.取消"_s), u"CmdCancel"_s);
     CmdOK->setAutoDefault(false);
     CmdCancel->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(CmdOK);
-    buttons->addWidget(CmdCancel);
-
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(frame);
-    outer->addLayout(buttons);
+    outer->addLayout(rightAlignedRow({CmdOK, CmdCancel}));
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(CmdSelFile, &QPushButton::clicked, this, &FrmRestore::CmdSelFile_Click);

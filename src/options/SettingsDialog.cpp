@@ -8,6 +8,7 @@
 #include "platform/services/CommonFuncs.h"
 #include "platform/services/SelectDialog.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/WidgetBuilding.h"
 #include "shell/HostContext.h"
 #include "shell/MdlCommon.h"
 #include "shell/SpinArrows.h"
@@ -61,11 +62,6 @@ DataTools& dataTools() {
         throw objectNotSet();
     }
     return *HostContext::instance().dataTools;
-}
-
-template <typename Widget> Widget* named(Widget* widget, const QString& name) {
-    widget->setObjectName(name);
-    return widget;
 }
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text) {

@@ -1,6 +1,7 @@
 #include "platform/ui/PickerDialog.h"
 
 #include "platform/ui/UiServices.h"
+#include "platform/ui/WidgetBuilding.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -48,13 +49,9 @@ PickerDialog::PickerDialog(const QString& name, const QString& title, const QStr
         accept();
     });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list);
-    layout->addLayout(buttons);
+    layout->addLayout(rightAlignedRow({ok, cancel}));
     resize(420, 320);
 }
 
