@@ -1,5 +1,6 @@
 #include "tools/OperatorPassword.h"
 
+#include "platform/db/Connection.h"
 #include "platform/error/ComError.h"
 #include "platform/services/CommonFuncs.h"
 #include "platform/services/DataTools.h"
@@ -36,6 +37,14 @@ void SetOperatorPassword(const QString& operatorNo, const QString& password) {
     Connection* connection = HostContext::instance().connection();
     if (connection == nullptr) {
         raiseNotSet();
+    }
+    // Without a user row the update would change nothing and the dialog would still report
+    // success: refuse instead, so the operator is not told of a password that does not exist.
+    Recordset users = connection->execute(
+        QStringLiteral("SELECT COUNT(*) AS [Users] FROM [Right] WHERE UserNo = ?"), {operatorNo});
+    if (users.text(QStringLiteral("Users")) == QStringLiteral("0")) {
+        throw ComError(ErrorNumber::Application, QStringLiteral("用户 %1 不存在,密码未修改").arg(operatorNo),
+                       QStringLiteral("SetOperatorPassword"));
     }
     connection->execute(QStringLiteral("UPDATE [Right] SET [Password] = ? WHERE UserNo = ?"),
                         {CommonFuncs::CipherText(password, PasswordCipherKey()), operatorNo});

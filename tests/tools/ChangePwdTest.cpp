@@ -138,6 +138,18 @@ TEST_F(ChangePwdTest, AcceptedChangeRewritesOnlyTheOperatorsRow) {
     EXPECT_EQ(stored(QStringLiteral("0002")), QString());
 }
 
+TEST_F(ChangePwdTest, OperatorWithoutUserRowIsToldNothingChanged) {
+    system().setOperator(QStringLiteral("0009"));
+    const Outcome outcome = change(QString(), QStringLiteral("x"), QStringLiteral("x"));
+
+    ASSERT_EQ(outcome.shown.size(), 2);
+    EXPECT_TRUE(outcome.shown[1].startsWith(QStringLiteral("错误|程序错误,请重试!")));
+    EXPECT_TRUE(outcome.shown[1].contains(QStringLiteral("用户 0009 不存在")));
+    EXPECT_TRUE(outcome.open);
+    Recordset rows = connection().execute(QStringLiteral("SELECT COUNT(*) AS [Users] FROM [Right]"));
+    EXPECT_EQ(rows.text(QStringLiteral("Users")), QStringLiteral("3"));
+}
+
 TEST_F(ChangePwdTest, QuestionDefaultsToNoAndEnteringABoxSelectsItsText) {
     runner().push([](QDialog& dialog) {
         auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("TxtNewPwdAgain"));
