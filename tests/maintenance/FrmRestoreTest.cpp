@@ -1,5 +1,6 @@
 #include "BackupDialogTest.h"
 #include "maintenance/BackupStatement.h"
+#include "maintenance/RestoreRunner.h"
 #include "platform/db/RecordingConnection.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/error/ComError.h"
@@ -7,9 +8,12 @@
 #include "shell/System.h"
 #include "shell/trelSystemType.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <functional>
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -75,6 +79,49 @@ TEST_F(FrmRestoreTest, RestoreBringsBackTheRowsOfTheBackup) {
     EXPECT_TRUE(question.text.contains(m_backup) && question.text.contains(u"[host]"_s))
         << question.text.toStdString();
     EXPECT_EQ(messages().shown().last().text, u"数据库恢复成功!"_s);
+}
+
+// The host and the dialogs keep the same connection object across the file replacement.
+TEST_F(FrmRestoreTest, TheConnectionKeepsWorkingAfterARestore) {
+    ASSERT_EQ(restore(m_backup, MessageAnswer::Yes), QDialog::Accepted);
+    const QString update = u"UPDATE Options SET Data = ? WHERE Name = ?"_s;
+    connection().beginTrans();
+    connection().execute(update, {u"rolled back"_s, m_name});
+    connection().rollbackTrans();
+    EXPECT_EQ(optionValue(), m_original);
+    connection().beginTrans();
+    connection().execute(update, {u"committed"_s, m_name});
+    connection().commitTrans();
+    EXPECT_EQ(optionValue(), u"committed"_s);
+    try {
+        connection().execute(u"SELECT 1/0"_s);
+        ADD_FAILURE() << "division by zero ran";
+    } catch (const ComError& error) {
+        EXPECT_TRUE(error.description().contains(u"Divide by zero"_s)) << error.what();
+    }
+    const QFileInfo live(connection().filePath());
+    EXPECT_EQ(live.dir().entryList({live.fileName() + u"*"_s}, QDir::Files), QStringList{live.fileName()});
+}
+
+// The file cannot be replaced while this connection is in a transaction or another connection
+// holds it (its write-ahead log would be applied to the new file): refused, nothing changes.
+TEST_F(FrmRestoreTest, RestoreIsRefusedWhileTheDatabaseIsInUse) {
+    connection().beginTrans();
+    connection().execute(u"UPDATE Options SET Data = 'in the transaction' WHERE Name = ?"_s, {m_name});
+    EXPECT_THROW(RestoreRunner::run(connection(), u"host"_s, m_backup), ComError);
+    EXPECT_EQ(optionValue(), u"in the transaction"_s);
+    connection().rollbackTrans();
+    EXPECT_EQ(optionValue(), u"changed after the backup"_s);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(connection().filePath()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=WAL; UPDATE Options SET Data = 'in the log'", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_THROW(RestoreRunner::run(connection(), u"host"_s, m_backup), ComError);
+    EXPECT_EQ(optionValue(), u"in the log"_s);
+    sqlite3_close(other);
+    EXPECT_EQ(optionValue(), u"in the log"_s);
 }
 
 TEST_F(FrmRestoreTest, AnsweringNoChangesNothing) {

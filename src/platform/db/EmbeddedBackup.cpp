@@ -236,31 +236,6 @@ void backupTo(SqliteConnection& connection, const QString& file) {
     syncPath(target.absolutePath(), O_RDONLY | O_DIRECTORY);
 }
 
-// While a restore replaces every page, a page cache that must spill to the file forces a journal
-// sync at each spill; up to this size (KiB) the pages stay in memory until the one commit.
-constexpr int RestoreCacheKiB = 1024 * 1024;
-
-// Sets the connection's page cache limit for its lifetime, then puts the previous one back.
-class CacheLimit {
-public:
-    CacheLimit(sqlite3* db, int kib) : m_db(db), m_saved(pragmaText(db, "PRAGMA cache_size")) {
-        sqlite3_exec(m_db, QByteArray("PRAGMA cache_size=-").append(QByteArray::number(kib)).constData(),
-                     nullptr, nullptr, nullptr);
-    }
-    ~CacheLimit() {
-        if (!m_saved.isEmpty()) {
-            sqlite3_exec(m_db, QByteArray("PRAGMA cache_size=").append(m_saved.toLatin1()).constData(),
-                         nullptr, nullptr, nullptr);
-        }
-    }
-    CacheLimit(const CacheLimit&) = delete;
-    CacheLimit& operator=(const CacheLimit&) = delete;
-
-private:
-    sqlite3* m_db;
-    QString m_saved;
-};
-
 // Names of the tables of a database, lower-cased; an empty error text when it could be read.
 QSet<QString> tablesOf(sqlite3* db, QString& error) {
     QSet<QString> tables;
@@ -279,8 +254,8 @@ QSet<QString> tablesOf(sqlite3* db, QString& error) {
     return tables;
 }
 
-// Replaces the live content with the backup's in one transaction, after checking that the file
-// is a backup of this system's database: a database holding every table the live one has.
+// Replaces the live database file with a copy of the backup in one step, after checking that
+// the file is a backup of this system's database: a database holding every table the live one has.
 void restoreFrom(SqliteConnection& connection, const QString& file) {
     if (!QFileInfo(file).isFile()) {
         refuseDevice(file, u"the file does not exist"_s);
@@ -305,13 +280,33 @@ void restoreFrom(SqliteConnection& connection, const QString& file) {
         refuse(u"'%1' 不是本系统数据库的备份文件(缺少数据表 %2)，数据库未作任何改变。"_s.arg(
             file, missing.join(u", "_s)));
     }
-    {
-        const CacheLimit roomy(connection.handle(), RestoreCacheKiB);
-        error = copyPages(connection.handle(), backup.get());
+    if (connection.inTransaction()) {
+        refuse(
+            u"RESTORE DATABASE from '%1' failed: the database is in use by an open transaction"_s.arg(file));
+    }
+    // The copy is made beside the live file and put in its place in one rename: a failure or a
+    // kill before the rename leaves the old database, after it the new one.
+    const QFileInfo live(QFileInfo(connection.filePath()).canonicalFilePath());
+    QTemporaryFile temporary(live.absoluteFilePath() + u".XXXXXX"_s);
+    if (!temporary.open()) {
+        refuse(u"RESTORE DATABASE from '%1' failed: %2"_s.arg(file, temporary.errorString()));
+    }
+    struct stat liveStat {};
+    if (::stat(QFile::encodeName(live.absoluteFilePath()).constData(), &liveStat) == 0) {
+        ::fchmod(static_cast<int>(temporary.handle()), liveStat.st_mode & 07777);
+    }
+    temporary.close();
+    error = copyDatabase(backup.get(), temporary.fileName());
+    if (error.isEmpty() && !syncPath(temporary.fileName(), O_RDWR)) {
+        error = u"the copy could not be flushed to disk"_s;
     }
     if (!error.isEmpty()) {
         refuse(u"RESTORE DATABASE from '%1' failed: %2"_s.arg(file, error));
     }
+    backup.reset();
+    connection.replaceFileWith(temporary.fileName());
+    temporary.setAutoRemove(false);
+    syncPath(live.absolutePath(), O_RDONLY | O_DIRECTORY);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <sqlite3.h>
 
 namespace qensys {
@@ -63,11 +64,15 @@ SqliteConnection::SqliteConnection(const QString& filePath, bool create, QObject
     if (info.exists() && !info.isFile()) {
         throw openError(filePath, QStringLiteral("不是文件"));
     }
+    openDatabase();
+}
+
+void SqliteConnection::openDatabase() {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    m_db.setDatabaseName(filePath);
+    m_db.setDatabaseName(m_filePath);
     if (!m_db.open()) {
         const ComError error =
-            openError(filePath, QueryRunner::errorOf(m_db.lastError(), kSource).description());
+            openError(m_filePath, QueryRunner::errorOf(m_db.lastError(), kSource).description());
         closeDatabase();
         throw error;
     }
@@ -77,7 +82,7 @@ SqliteConnection::SqliteConnection(const QString& filePath, bool create, QObject
         QueryRunner::run(m_db, QStringLiteral("PRAGMA foreign_keys = ON"), {}, kSource);
     } catch (const ComError& error) {
         closeDatabase();
-        throw openError(filePath, error.description());
+        throw openError(m_filePath, error.description());
     }
     sqlite3* db = handle();
     sqlite3_create_function_v2(db, TsqlTranslator::DivisorFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
@@ -96,6 +101,37 @@ void SqliteConnection::closeDatabase() {
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void SqliteConnection::replaceFileWith(const QString& copy) {
+    if (inTransaction()) {
+        throw ComError(
+            ErrorNumber::CommandRefused,
+            QStringLiteral("数据库 \"%1\" 有未结束的事务, 不能替换数据库文件.").arg(databaseName()), kSource);
+    }
+    const QFileInfo live(m_filePath);
+    // A symbolic link stays; the file it points to is replaced.
+    const QString target = live.isSymLink() ? live.canonicalFilePath() : live.absoluteFilePath();
+    closeDatabase();
+    QString failure;
+    if (QFile::exists(target + QStringLiteral("-journal")) ||
+        QFile::exists(target + QStringLiteral("-wal"))) {
+        failure = QStringLiteral("数据库文件正被其他连接使用");
+    } else {
+        std::error_code renamed;
+        std::filesystem::rename(QFile::encodeName(copy).toStdString(),
+                                QFile::encodeName(target).toStdString(), renamed);
+        if (renamed) {
+            failure = QString::fromStdString(renamed.message());
+        }
+    }
+    openDatabase();
+    if (!failure.isEmpty()) {
+        throw ComError(
+            ErrorNumber::CommandRefused,
+            QStringLiteral("数据库文件 \"%1\" 未被替换: %2").arg(QDir::toNativeSeparators(target), failure),
+            kSource);
+    }
 }
 
 int SqliteConnection::progress(void* self) {

@@ -38,8 +38,15 @@ public:
     sqlite3* handle() const;
     QSqlDatabase& database() { return m_db; }
 
+    // Puts copy (a complete database file, flushed, in the database file's folder) in the
+    // database file's place in one rename and reopens this connection on it. Refused, with the
+    // old file kept and reopened, inside a transaction or while another connection still has
+    // the file open (its journal would be applied to the new file).
+    void replaceFileWith(const QString& copy);
+
 private:
     static int progress(void* self);
+    void openDatabase();
     void closeDatabase();
     Recordset runStatement(const QString& sql, const QVariantList& params);
     void runTransactionStep(const QString& step, const QString& sql, bool onlyInTransaction);
