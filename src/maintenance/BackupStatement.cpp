@@ -1,13 +1,10 @@
 #include "maintenance/BackupStatement.h"
 
+#include "platform/services/SqlIdentifier.h"
+
 using namespace Qt::StringLiterals;
 
 namespace qensys::BackupStatement {
-
-QString bracketed(const QString& name) {
-    QString escaped = name;
-    return u'[' + escaped.replace(u']', u"]]"_s) + u']';
-}
 
 QString unicodeLiteral(const QString& text) {
     QString escaped = text;
@@ -16,7 +13,7 @@ QString unicodeLiteral(const QString& text) {
 
 QString build(const QString& database, const QString& file, bool direct) {
     const QString name = u"Backup by ZelkorSoft"_s;
-    QString statement = u"BACKUP DATABASE "_s + u' ' + bracketed(database) + u" TO DISK="_s +
+    QString statement = u"BACKUP DATABASE "_s + u' ' + bracketName(database) + u" TO DISK="_s +
                         unicodeLiteral(file) + u" WITH "_s + u" DESCRIPTION="_s + unicodeLiteral(name) +
                         u",INIT,NOUNLOAD"_s + u",NAME = "_s + unicodeLiteral(name) +
                         u",SKIP,STATS=10,NOFORMAT"_s;
@@ -27,7 +24,7 @@ QString build(const QString& database, const QString& file, bool direct) {
 }
 
 QString restore(const QString& database, const QString& file) {
-    return u"RESTORE DATABASE "_s + bracketed(database) + u" FROM DISK = "_s + unicodeLiteral(file) +
+    return u"RESTORE DATABASE "_s + bracketName(database) + u" FROM DISK = "_s + unicodeLiteral(file) +
            u" WITH REPLACE"_s;
 }
 

@@ -12,8 +12,7 @@ QString build(const QString& database, const QString& file, bool direct);
 // The RESTORE DATABASE statement that replaces database with the content of file.
 QString restore(const QString& database, const QString& file);
 
-// database as a bracketed name, file as a Unicode literal.
-QString bracketed(const QString& name);
+// text as a Unicode literal, its quotes doubled.
 QString unicodeLiteral(const QString& text);
 
 } // namespace qensys::BackupStatement

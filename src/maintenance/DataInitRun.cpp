@@ -2,6 +2,7 @@
 
 #include "maintenance/DataInitPlan.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
 #include "platform/services/TableTools.h"
 
 namespace qensys {
@@ -10,32 +11,19 @@ DataInitRun::DataInitRun(Connection& connection, TableTools& tableTools)
     : m_connection(connection), m_tableTools(tableTools) {}
 
 QString DataInitRun::run(const QList<DataInitNode>& nodes, const std::function<void()>& afterNode) {
-    bool open = false;
-    try {
-        m_connection.beginTrans();
-        open = true;
-        for (const DataInitNode& node : nodes) {
-            if (node.leaf && node.ticked) {
-                QString failed = clearModule(node.key);
-                if (!failed.isEmpty()) {
-                    m_connection.rollbackTrans();
-                    return failed;
-                }
-            }
-            afterNode();
-        }
-        m_connection.commitTrans();
-        return {};
-    } catch (...) {
-        if (open) {
-            try {
-                m_connection.rollbackTrans();
-            } catch (...) {
-                // The error being propagated is the one worth showing.
+    Transaction transaction(m_connection);
+    for (const DataInitNode& node : nodes) {
+        if (node.leaf && node.ticked) {
+            QString failed = clearModule(node.key);
+            if (!failed.isEmpty()) {
+                transaction.rollback();
+                return failed;
             }
         }
-        throw;
+        afterNode();
     }
+    transaction.commit();
+    return {};
 }
 
 QString DataInitRun::clearModule(const QString& key) {

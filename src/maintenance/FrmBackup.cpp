@@ -5,6 +5,7 @@
 #include "maintenance/CaptionGapOption.h"
 #include "maintenance/HourglassPointer.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
 #include "platform/error/ComError.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/UiServices.h"
@@ -349,35 +350,22 @@ void FrmBackup::CmdOK_Click() {
         return;
     }
     HourglassPointer busy;
-    Connection* connection = HostContext::instance().connection();
-    bool inTransaction = false;
     try {
         SaveOption();
-        if (connection == nullptr) {
-            throw ComError(ErrorNumber::ObjectNotSet, u"没有数据库连接"_s, u"FrmBackup"_s);
-        }
-        connection->beginTrans();
-        inTransaction = true;
+        Connection& connection = HostContext::instance().requireConnection();
+        Transaction transaction(connection);
         if (OptBackup[1]->isChecked()) {
-            BackupJobScript::WriteScript(*connection, settings(), HostContext::instance().Operator, m_dbName);
+            BackupJobScript::WriteScript(connection, settings(), HostContext::instance().Operator, m_dbName);
         } else {
             const QString statement = GetBackupScript(true);
-            connection->setCommandTimeout(3000);
-            connection->execute(statement);
+            connection.setCommandTimeout(3000);
+            connection.execute(statement);
         }
-        connection->commitTrans();
-        inTransaction = false;
+        transaction.commit();
         busy.restore();
         Messages::information(u"备份成功!"_s, u"提示"_s);
     } catch (...) {
         const ComError error = pendingError();
-        if (inTransaction) {
-            try {
-                connection->rollbackTrans();
-            } catch (...) {
-                // The failure being handled is the one to report.
-            }
-        }
         busy.restore();
         // The server names the file it cannot open: the user has to choose another.
         if (error.number() == ErrorNumber::CommandRefused && error.description().contains(file)) {

@@ -1,9 +1,9 @@
 #include "maintenance/FrmConstructSize.h"
 
-#include "maintenance/HostServices.h"
 #include "maintenance/SizeFieldStatements.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/MessageService.h"
+#include "shell/HostContext.h"
 #include "shell/MdlCommon.h"
 
 #include <QHBoxLayout>
@@ -70,7 +70,7 @@ FrmConstructSize::FrmConstructSize(QWidget* parent)
 void FrmConstructSize::ConstructSizeFields() {
     QString message;
     try {
-        Connection& connection = hostConnection();
+        Connection& connection = HostContext::instance().requireConnection();
         Recordset tables = connection.execute(SizeFieldStatements::listTables());
         if (tables.isEmpty()) {
             message = QStringLiteral("不存在需要尺码构造的数据表!");

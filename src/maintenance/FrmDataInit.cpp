@@ -2,9 +2,9 @@
 
 #include "maintenance/DataInitPlan.h"
 #include "maintenance/DataInitRun.h"
-#include "maintenance/HostServices.h"
 #include "platform/error/ComError.h"
 #include "platform/ui/MessageService.h"
+#include "shell/HostContext.h"
 #include "shell/MdlCommon.h"
 
 #include <QCheckBox>
@@ -101,10 +101,11 @@ FrmDataInit::FrmDataInit(QWidget* parent)
 void FrmDataInit::loadTree() {
     const QScopedValueRollback<bool> ownChange(m_settingChecks, true);
     try {
-        const bool loaded = DataInitPlan::loadTree(
-            hostConnection(), [this](const QString& parentKey, const QString& key, const QString& text) {
-                addNode(parentKey, key, text);
-            });
+        const bool loaded =
+            DataInitPlan::loadTree(HostContext::instance().requireConnection(),
+                                   [this](const QString& parentKey, const QString& key, const QString& text) {
+                                       addNode(parentKey, key, text);
+                                   });
         if (loaded) {
             Timer1->start(500);
         }
@@ -177,7 +178,8 @@ void FrmDataInit::onOk() {
             walk.append({node->data(0, Qt::UserRole).toString(), node->childCount() == 0,
                          node->checkState(0) == Qt::Checked});
         }
-        DataInitRun run(hostConnection(), hostTableTools());
+        DataInitRun run(HostContext::instance().requireConnection(),
+                        HostContext::instance().requireTableTools());
         const QString failedTable = run.run(walk, [this] { advanceProgress(); });
         if (failedTable.isEmpty()) {
             advanceProgress();

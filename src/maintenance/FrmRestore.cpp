@@ -3,7 +3,6 @@
 #include "maintenance/HourglassPointer.h"
 #include "maintenance/RestoreRunner.h"
 #include "platform/db/Connection.h"
-#include "platform/error/ComError.h"
 #include "platform/ui/FileChooser.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/WidgetBuilding.h"
@@ -95,11 +94,7 @@ void FrmRestore::CmdOK_Click() {
     }
     HourglassPointer busy;
     try {
-        Connection* connection = HostContext::instance().connection();
-        if (connection == nullptr) {
-            throw ComError(ErrorNumber::ObjectNotSet, u"没有数据库连接"_s, u"FrmRestore"_s);
-        }
-        RestoreRunner::run(*connection, m_dbName, file);
+        RestoreRunner::run(HostContext::instance().requireConnection(), m_dbName, file);
         busy.restore();
         Messages::information(u"数据库恢复成功!"_s, u"提示!"_s);
         accept();

@@ -2,6 +2,7 @@
 
 #include "maintenance/BackupStatement.h"
 #include "platform/db/Connection.h"
+#include "platform/services/SqlIdentifier.h"
 
 #include <exception>
 
@@ -38,7 +39,7 @@ void run(Connection& connection, const QString& database, const QString& file) {
         connection.execute(restore);
         return;
     }
-    const QString name = BackupStatement::bracketed(database);
+    const QString name = bracketName(database);
     connection.execute(u"USE master"_s);
     std::exception_ptr failure;
     // Each step back runs even when an earlier one failed; the first failure is the one reported.

@@ -35,12 +35,8 @@ void destroySharedInstance() {
 
 // Any error of the database against the test query refuses the formula.
 bool testQueryRuns(const QString& expression) {
-    Connection* connection = HostContext::instance().connection();
-    if (connection == nullptr) {
-        return false;
-    }
     try {
-        connection->execute(FormulaScan::testQuery(expression));
+        HostContext::instance().requireConnection().execute(FormulaScan::testQuery(expression));
         return true;
     } catch (...) {
         return false;

@@ -2,7 +2,6 @@
 
 #include "options/OptionRowIndex.h"
 #include "platform/db/Recordset.h"
-#include "platform/error/ComError.h"
 #include "platform/services/CommonFuncs.h"
 #include "shell/HostContext.h"
 #include "shell/MdlCommon.h"
@@ -142,8 +141,6 @@ QString textOfValue(const QMetaProperty& property, const QVariant& value) {
     }
 }
 
-const QString kSource = QStringLiteral("Options");
-
 } // namespace
 
 Options::Options(QObject* parent) : QObject(parent) {}
@@ -180,11 +177,8 @@ void Options::ReadOptions() {
         line = 1;
         InitServices();
         line = 2;
-        Connection* connection = HostContext::instance().connection();
-        if (connection == nullptr) {
-            throw ComError(ErrorNumber::ObjectNotSet, QStringLiteral("未设置数据库连接"), kSource);
-        }
-        const Recordset rows = connection->execute(QStringLiteral("SELECT * FROM Options"));
+        const Recordset rows =
+            HostContext::instance().requireConnection().execute(QStringLiteral("SELECT * FROM Options"));
         OptionRowIndex index(rows, rowPositions());
         for (std::size_t i = 0; i < kStoredOptions.size(); ++i) {
             const StoredOption& option = kStoredOptions.at(i);
@@ -220,14 +214,10 @@ void Options::SaveOptions() {
         static const std::vector<StoredOption> order = writeOrder();
         for (std::size_t i = 0; i < order.size(); ++i) {
             line = 1 + static_cast<qint32>(i);
-            DataTools* dataTools = HostContext::instance().dataTools.get();
-            if (dataTools == nullptr) {
-                throw ComError(ErrorNumber::ObjectNotSet, QStringLiteral("未创建服务组件 DataTools"),
-                               kSource);
-            }
+            DataTools& dataTools = HostContext::instance().requireDataTools();
             const QMetaProperty property = propertyOf(order.at(i));
-            dataTools->WriteOption(QString::fromLatin1(order.at(i).row),
-                                   textOfValue(property, property.read(this)), flag);
+            dataTools.WriteOption(QString::fromLatin1(order.at(i).row),
+                                  textOfValue(property, property.read(this)), flag);
         }
     } catch (...) {
         RaiseError(QStringLiteral("SaveOptions"), line);

@@ -4,6 +4,7 @@
 #include "options/FrmFormula.h"
 #include "options/Options.h"
 #include "options/SettingsChecks.h"
+#include "platform/db/Transaction.h"
 #include "platform/error/ComError.h"
 #include "platform/services/CommonFuncs.h"
 #include "platform/services/SelectDialog.h"
@@ -55,13 +56,6 @@ Options& sysOptions() {
         throw objectNotSet();
     }
     return *options;
-}
-
-DataTools& dataTools() {
-    if (!HostContext::instance().dataTools) {
-        throw objectNotSet();
-    }
-    return *HostContext::instance().dataTools;
 }
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text) {
@@ -740,8 +734,8 @@ void SettingsDialog::fill(const Binding& binding, const Options& options) {
     case Conversion::Attribute: {
         const int number = value.toInt();
         box->setText(number >= 1 && number <= 3 ? QString::number(number) : QStringLiteral("1"));
-        TxtProteriyCaption->setText(dataTools().AttributeCaption(TextNumber::integerOf(box->text()),
-                                                                 HostContext::instance().Language));
+        TxtProteriyCaption->setText(HostContext::instance().requireDataTools().AttributeCaption(
+            TextNumber::integerOf(box->text()), HostContext::instance().Language));
         break;
     }
     }
@@ -878,8 +872,6 @@ void SettingsDialog::leaveDays() {
 }
 
 void SettingsDialog::CmdOK_Click() {
-    Connection* connection = nullptr;
-    bool inTransaction = false;
     try {
         if (!checksPass()) {
             return;
@@ -888,25 +880,12 @@ void SettingsDialog::CmdOK_Click() {
         for (const Binding& binding : m_bindings) {
             writeBack(binding, options);
         }
-        connection = HostContext::instance().connection();
-        if (connection == nullptr) {
-            throw objectNotSet();
-        }
-        connection->beginTrans();
-        inTransaction = true;
+        Transaction transaction(HostContext::instance().requireConnection());
         options.SaveOptions();
-        connection->commitTrans();
-        inTransaction = false;
+        transaction.commit();
         m_isOK = true;
         accept();
     } catch (...) {
-        if (inTransaction) {
-            try {
-                connection->rollbackTrans();
-            } catch (...) {
-                // The error being reported is the one that made the save fail.
-            }
-        }
         ShowErrorMessage(ProgramError, QStringLiteral("CmdOK_Click"));
     }
 }
@@ -950,8 +929,8 @@ void SettingsDialog::CmdSel_Proteriy_Click() {
             return;
         }
         TxtProteriy_ID->setText(picked);
-        TxtProteriyCaption->setText(
-            dataTools().AttributeCaption(TextNumber::integerOf(picked), HostContext::instance().Language));
+        TxtProteriyCaption->setText(HostContext::instance().requireDataTools().AttributeCaption(
+            TextNumber::integerOf(picked), HostContext::instance().Language));
     } catch (...) {
         ShowErrorMessage(ProgramError, QStringLiteral("错误"));
     }

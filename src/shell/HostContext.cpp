@@ -15,6 +15,36 @@ void HostContext::setServiceFactory(std::unique_ptr<ServiceFactory> factory) {
     m_factory = factory ? std::move(factory) : std::make_unique<ServiceFactory>();
 }
 
+namespace {
+
+[[noreturn]] void raiseNotSet(const QString& what) {
+    throw ComError(ErrorNumber::ObjectNotSet, QStringLiteral("未设置") + what, QStringLiteral("HostContext"));
+}
+
+} // namespace
+
+Connection& HostContext::requireConnection() const {
+    Connection* current = connection();
+    if (current == nullptr) {
+        raiseNotSet(QStringLiteral("数据库连接"));
+    }
+    return *current;
+}
+
+DataTools& HostContext::requireDataTools() const {
+    if (!dataTools) {
+        raiseNotSet(QStringLiteral("服务组件 DataTools"));
+    }
+    return *dataTools;
+}
+
+TableTools& HostContext::requireTableTools() const {
+    if (!tableTools) {
+        raiseNotSet(QStringLiteral("服务组件 TableTools"));
+    }
+    return *tableTools;
+}
+
 void HostContext::reset() {
     Connect.clear();
     ServerConnect.clear();

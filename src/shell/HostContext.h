@@ -32,6 +32,12 @@ public:
     // The connection, if Connect holds one.
     Connection* connection() const { return qobject_cast<Connection*>(Connect.data()); }
 
+    // What a dialog or the options need from the host; raise ObjectNotSet when it was not handed
+    // over (no connection, or no ShowSystem/ReadOptions yet to create the services).
+    Connection& requireConnection() const;
+    DataTools& requireDataTools() const;
+    TableTools& requireTableTools() const;
+
     ServiceFactory& serviceFactory() { return *m_factory; }
     void setServiceFactory(std::unique_ptr<ServiceFactory> factory); // nullptr: the default one
 

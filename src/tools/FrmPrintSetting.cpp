@@ -67,11 +67,7 @@ void FrmPrintSetting::ReadPrintFiels() {
     qint32 line = 0;
     try {
         line = 1;
-        Connection* connection = HostContext::instance().connection();
-        if (connection == nullptr) {
-            throw ComError(ErrorNumber::ObjectNotSet, QStringLiteral("对象变量或 With 块变量未设置"),
-                           QStringLiteral("QenSystemForTrel63"));
-        }
+        Connection& connection = HostContext::instance().requireConnection();
         // Tree keys are unique over the whole tree.
         QSet<QString> keys;
         const auto addNode = [&](QTreeWidgetItem* node, const QString& key, const QString& text) {
@@ -86,7 +82,7 @@ void FrmPrintSetting::ReadPrintFiels() {
         };
 
         line = 2;
-        Recordset groups = connection->execute(
+        Recordset groups = connection.execute(
             QStringLiteral("SELECT DISTINCT GroupCaption FROM PrintSetting WHERE ISNULL(Cancel,0) = 0 "
                            "ORDER BY GroupCaption"));
         int number = 1;
@@ -100,7 +96,7 @@ void FrmPrintSetting::ReadPrintFiels() {
 
             line = 4;
             // The caption goes as a parameter, so a group named with an apostrophe lists too.
-            Recordset templates = connection->execute(
+            Recordset templates = connection.execute(
                 QStringLiteral("SELECT FileName,FileCaption FROM PrintSetting WHERE ISNULL(Cancel,0) = 0 "
                                "AND GroupCaption =? ORDER BY DisplayIndex,FileName"),
                 {caption});

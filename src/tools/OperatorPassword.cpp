@@ -8,15 +8,6 @@
 
 namespace qensys {
 
-namespace {
-
-[[noreturn]] void raiseNotSet() {
-    throw ComError(ErrorNumber::ObjectNotSet, QStringLiteral("对象变量或 With 块变量未设置"),
-                   QStringLiteral("QenSystemForTrel63"));
-}
-
-} // namespace
-
 QString PasswordCipherKey() {
     const QString key = CommonFuncs::ReadIni(QStringLiteral("CipherKey"), QStringLiteral("Password"),
                                              HostContext::instance().AppPath + QStringLiteral("Setting.ini"));
@@ -24,30 +15,23 @@ QString PasswordCipherKey() {
 }
 
 QString OperatorPassword(const QString& operatorNo) {
-    DataTools* dataTools = HostContext::instance().dataTools.get();
-    if (dataTools == nullptr) {
-        raiseNotSet();
-    }
-    const QString stored =
-        dataTools->LookupField(QStringLiteral("UserNo"), operatorNo, QStringLiteral("Password"), QString());
+    const QString stored = HostContext::instance().requireDataTools().LookupField(
+        QStringLiteral("UserNo"), operatorNo, QStringLiteral("Password"), QString());
     return CommonFuncs::CipherText(stored, PasswordCipherKey());
 }
 
 void SetOperatorPassword(const QString& operatorNo, const QString& password) {
-    Connection* connection = HostContext::instance().connection();
-    if (connection == nullptr) {
-        raiseNotSet();
-    }
+    Connection& connection = HostContext::instance().requireConnection();
     // Without a user row the update would change nothing and the dialog would still report
     // success: refuse instead, so the operator is not told of a password that does not exist.
-    Recordset users = connection->execute(
+    Recordset users = connection.execute(
         QStringLiteral("SELECT COUNT(*) AS [Users] FROM [Right] WHERE UserNo = ?"), {operatorNo});
     if (users.text(QStringLiteral("Users")) == QStringLiteral("0")) {
         throw ComError(ErrorNumber::Application, QStringLiteral("用户 %1 不存在,密码未修改").arg(operatorNo),
                        QStringLiteral("SetOperatorPassword"));
     }
-    connection->execute(QStringLiteral("UPDATE [Right] SET [Password] = ? WHERE UserNo = ?"),
-                        {CommonFuncs::CipherText(password, PasswordCipherKey()), operatorNo});
+    connection.execute(QStringLiteral("UPDATE [Right] SET [Password] = ? WHERE UserNo = ?"),
+                       {CommonFuncs::CipherText(password, PasswordCipherKey()), operatorNo});
 }
 
 } // namespace qensys
