@@ -3,6 +3,7 @@
 #include "maintenance/SizeFieldStatements.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/Twips.h"
 #include "shell/HostContext.h"
 #include "shell/MdlCommon.h"
 
@@ -15,9 +16,7 @@
 
 namespace qensys {
 
-namespace {
-constexpr int TwipsPerPixel = 15;
-}
+namespace {}
 
 FrmConstructSize::FrmConstructSize(QWidget* parent)
     : QDialog(parent), CmdOK(new QPushButton(QStringLiteral("&O.构造"), this)),
@@ -26,7 +25,7 @@ FrmConstructSize::FrmConstructSize(QWidget* parent)
     setWindowTitle(QStringLiteral("尺码构造"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(4980 / TwipsPerPixel, 1755 / TwipsPerPixel);
+    setFixedSize(pixelsOf(4980), pixelsOf(1755));
 
     auto* label1 = new QLabel(QStringLiteral("当更改了尺码的长度时，请运行此功能。"), this);
     label1->setObjectName(QStringLiteral("Label1"));
@@ -41,7 +40,7 @@ FrmConstructSize::FrmConstructSize(QWidget* parent)
     CmdOK->setAutoDefault(false);
     CmdExit->setAutoDefault(false);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setFixedHeight(120 / TwipsPerPixel);
+    ProgressBar1->setFixedHeight(pixelsOf(120));
     ProgressBar1->setTextVisible(false);
     ProgressBar1->hide();
 

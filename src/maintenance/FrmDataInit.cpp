@@ -4,6 +4,7 @@
 #include "maintenance/DataInitRun.h"
 #include "platform/error/ComError.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/Twips.h"
 #include "shell/HostContext.h"
 #include "shell/MdlCommon.h"
 
@@ -22,7 +23,6 @@
 namespace qensys {
 
 namespace {
-constexpr int TwipsPerPixel = 15;
 // A tree cannot hold two nodes under one key.
 constexpr qint32 KeyNotUnique = 35602;
 const QColor PureRed(255, 0, 0);
@@ -47,7 +47,7 @@ FrmDataInit::FrmDataInit(QWidget* parent)
     setWindowTitle(QStringLiteral("数据初始化..."));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(7125 / TwipsPerPixel, 4830 / TwipsPerPixel);
+    setFixedSize(pixelsOf(7125), pixelsOf(4830));
 
     LblAttention->setObjectName(QStringLiteral("LblAttention"));
     QFont bold = LblAttention->font();
@@ -64,7 +64,7 @@ FrmDataInit::FrmDataInit(QWidget* parent)
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setFixedHeight(120 / TwipsPerPixel);
+    ProgressBar1->setFixedHeight(pixelsOf(120));
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setValue(ProgressBar1->minimum());
     Timer1->setObjectName(QStringLiteral("Timer1"));

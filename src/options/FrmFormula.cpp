@@ -3,6 +3,7 @@
 #include "options/FormulaScan.h"
 #include "platform/services/ListPicker.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
 #include "shell/HostContext.h"
 #include "shell/MdlCommon.h"
@@ -20,8 +21,6 @@
 namespace qensys {
 
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
 
 QPointer<FrmFormula>& sharedInstance() {
     static QPointer<FrmFormula> editor;
@@ -63,7 +62,7 @@ FrmFormula::FrmFormula()
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("FrmFormula"));
     setWindowTitle(QStringLiteral("公式生成器"));
-    setFixedSize(4830 / kTwipsPerPixel, 3390 / kTwipsPerPixel);
+    setFixedSize(pixelsOf(4830), pixelsOf(3390));
     setModal(true);
 
     auto* frame = new QFrame(this);

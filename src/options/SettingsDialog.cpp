@@ -9,6 +9,7 @@
 #include "platform/services/CommonFuncs.h"
 #include "platform/services/SelectDialog.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/Twips.h"
 #include "platform/ui/WidgetBuilding.h"
 #include "shell/HostContext.h"
 #include "shell/MdlCommon.h"
@@ -36,11 +37,6 @@
 namespace qensys {
 
 namespace {
-
-constexpr int TwipsPerPixel = 15;
-constexpr int twips(int value) {
-    return value / TwipsPerPixel;
-}
 
 const QString ProgramError = QStringLiteral("程序错误,请重试!");
 const QString DialogTitle = QStringLiteral("系统提示");
@@ -142,7 +138,7 @@ SettingsDialog::SettingsDialog(SettingsKind kind, const QString& name, const QSt
     setWindowTitle(caption);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(twips(9120), twips(6240));
+    setFixedSize(pixelsOf(9120), pixelsOf(6240));
 
     SSTab1 = named(new QTabWidget(this), QStringLiteral("SSTab1"));
     m_pages = {buildUniversalPage(), buildMaterialPage(), buildProdPage()};
@@ -165,7 +161,7 @@ SettingsDialog::SettingsDialog(SettingsKind kind, const QString& name, const QSt
         // closes without the zone box's validation standing in the way.
         button->setFocusPolicy(Qt::TabFocus);
         button->setAutoDefault(false);
-        button->setFixedSize(twips(1215), twips(375));
+        button->setFixedSize(pixelsOf(1215), pixelsOf(375));
     }
 
     auto* layout = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/FormControl.h"
+#include "platform/ui/Twips.h"
 
 #include <QString>
 #include <QVariant>
@@ -8,9 +9,6 @@
 #include <vector>
 
 namespace qensys {
-
-// Form sizes are in twips; a screen pixel is 15 of them.
-constexpr double TwipsPerPixel = 15.0;
 
 // Window states as the form utilities store them.
 namespace FormWindowState {
