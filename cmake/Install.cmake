@@ -1,0 +1,52 @@
+# Installed layout: the component, the demo host and the report stand-in share one private folder
+# (the host loads the library beside itself and links the report program from there); bin/ holds
+# links to the programs, include/ the headers a host needs, and CMake and pkg-config files find them.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(QENSYS_INSTALL_COMPONENTDIR ${CMAKE_INSTALL_LIBDIR}/qensys)
+set(QENSYS_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/QenSystemForTrel63)
+set(QENSYS_INSTALL_HEADERDIR ${CMAKE_INSTALL_INCLUDEDIR}/QenSystemForTrel63)
+
+install(TARGETS QenSystemForTrel63 EXPORT QenSystemForTrel63Targets
+    LIBRARY DESTINATION ${QENSYS_INSTALL_COMPONENTDIR})
+install(EXPORT QenSystemForTrel63Targets NAMESPACE QenSystemForTrel63:: DESTINATION ${QENSYS_INSTALL_CMAKEDIR})
+
+# What a host includes: the entry points and class names, the registry, the class factory, the
+# dialog codes, the connections it hands over and the error they raise.
+foreach(header
+        component/ComponentEntry.h
+        platform/component/ClassFactory.h
+        platform/component/ComponentRegistry.h
+        platform/db/Connection.h
+        platform/db/OdbcConnection.h
+        platform/db/Recordset.h
+        platform/db/SqliteConnection.h
+        platform/error/ComError.h
+        shell/trelSystemType.h)
+    get_filename_component(folder ${header} DIRECTORY)
+    install(FILES src/${header} DESTINATION ${QENSYS_INSTALL_HEADERDIR}/${folder})
+endforeach()
+
+configure_package_config_file(cmake/QenSystemForTrel63Config.cmake.in
+    ${CMAKE_BINARY_DIR}/QenSystemForTrel63Config.cmake INSTALL_DESTINATION ${QENSYS_INSTALL_CMAKEDIR})
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/QenSystemForTrel63ConfigVersion.cmake
+    COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/QenSystemForTrel63Config.cmake
+    ${CMAKE_BINARY_DIR}/QenSystemForTrel63ConfigVersion.cmake DESTINATION ${QENSYS_INSTALL_CMAKEDIR})
+configure_file(cmake/QenSystemForTrel63.pc.in ${CMAKE_BINARY_DIR}/QenSystemForTrel63.pc @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/QenSystemForTrel63.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# The demo host and the report stand-in run from the component's folder: the host loads the library
+# beside itself and links the report program from there into the application folder.
+set_target_properties(qensys-host PROPERTIES INSTALL_RPATH "$ORIGIN")
+install(TARGETS qensys-host qensys_printstub RUNTIME DESTINATION ${QENSYS_INSTALL_COMPONENTDIR})
+file(RELATIVE_PATH host_link_target ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}
+    ${CMAKE_INSTALL_PREFIX}/${QENSYS_INSTALL_COMPONENTDIR}/qensys-host)
+file(CREATE_LINK ${host_link_target} ${CMAKE_BINARY_DIR}/qensys-host-link SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/qensys-host-link DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME qensys-host)
+
+# For the administrator: the size procedure of a SQL Server database, and the guides.
+install(FILES sql/P_AddSizeFieldsForTrel.sql DESTINATION ${CMAKE_INSTALL_DATADIR}/qensys/sql)
+install(FILES README.md docs/host-guide.md docs/admin-guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY docs/screenshots DESTINATION ${CMAKE_INSTALL_DOCDIR})
