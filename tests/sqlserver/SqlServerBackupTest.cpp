@@ -1,8 +1,8 @@
 #include "SqlServerFixture.h"
 #include "maintenance/BackupJobScript.h"
+#include "maintenance/BackupService.h"
 #include "maintenance/BackupSettings.h"
 #include "maintenance/BackupStatement.h"
-#include "maintenance/RestoreRunner.h"
 #include "platform/error/ComError.h"
 #include "platform/services/SqlIdentifier.h"
 
@@ -30,42 +30,50 @@ protected:
     }
 
     // The immediate backup as the backup dialog sends it: inside the OK action's transaction.
-    void backUp() {
+    BackupRecord backUp() {
         db().beginTrans();
-        db().setCommandTimeout(3000);
-        db().execute(BackupStatement::build(database(), m_file, true));
+        BackupRecord record = BackupService(db(), database()).backUpVerified(m_file);
         db().commitTrans();
+        return record;
     }
 
     QString m_file;
 };
 
 TEST_F(BackupOnSqlServer, ImmediateBackupWritesAVerifiedBackupOfTheDatabase) {
-    backUp();
-    EXPECT_NO_THROW(db().execute(QStringLiteral("RESTORE VERIFYONLY FROM DISK = ") +
-                                 BackupStatement::unicodeLiteral(m_file)));
+    const BackupRecord record = backUp();
+    EXPECT_TRUE(record.verified) << qPrintable(record.reason);
     Recordset header = db().execute(QStringLiteral("RESTORE HEADERONLY FROM DISK = ") +
                                     BackupStatement::unicodeLiteral(m_file));
     ASSERT_FALSE(header.eof());
     EXPECT_EQ(header.text(QStringLiteral("DatabaseName")), database());
     EXPECT_EQ(header.text(QStringLiteral("BackupName")), JobName);
     EXPECT_EQ(header.recordCount(), 1) << "INIT replaces earlier backups in the file";
+    const BackupContents contents = BackupService(db(), database()).inspect(m_file);
+    EXPECT_TRUE(contents.restorable()) << qPrintable(contents.reason);
+    EXPECT_EQ(contents.databaseName, database());
 }
 
 TEST_F(BackupOnSqlServer, RestoreBringsBackTheBackedUpRowsAndReturnsToTheDatabase) {
     backUp();
     db().execute(QStringLiteral("INSERT INTO Orders VALUES (2, N'after the backup')"));
-    RestoreRunner::run(db(), database(), m_file);
+    BackupService service(db(), database());
+    const QString safetyCopy = service.restore(service.inspect(m_file));
+    EXPECT_FALSE(safetyCopy.isEmpty());
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM Orders")), 1);
-    Recordset state = db().execute(QStringLiteral(
-        "SELECT DB_NAME() AS Current, user_access_desc AS Access FROM sys.databases WHERE name = DB_NAME()"));
+    Recordset state = db().execute(QStringLiteral("SELECT DB_NAME() AS Current, user_access_desc AS Access "
+                                                  "FROM sys.databases WHERE name = DB_NAME()"));
     EXPECT_EQ(state.text(QStringLiteral("Current")), database());
     EXPECT_EQ(state.text(QStringLiteral("Access")), QStringLiteral("MULTI_USER"));
+    // The safety copy holds the rows from before the restore.
+    EXPECT_TRUE(service.inspect(safetyCopy).restorable());
 }
 
-TEST_F(BackupOnSqlServer, RestoreFromAMissingFileFailsAndLeavesTheDatabaseInUse) {
-    const QString missing = m_file + QStringLiteral(".missing");
-    EXPECT_THROW(RestoreRunner::run(db(), database(), missing), ComError);
+TEST_F(BackupOnSqlServer, AMissingFileIsNotRestorableAndTheDatabaseStaysInUse) {
+    BackupService service(db(), database());
+    const BackupContents contents = service.inspect(m_file + QStringLiteral(".missing"));
+    EXPECT_FALSE(contents.restorable());
+    EXPECT_THROW(service.restore(contents), ComError);
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM Orders")), 1);
     Recordset access = db().execute(
         QStringLiteral("SELECT user_access_desc AS Access FROM sys.databases WHERE name = DB_NAME()"));
