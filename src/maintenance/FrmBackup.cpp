@@ -1,9 +1,11 @@
 #include "maintenance/FrmBackup.h"
 
+#include "maintenance/AgentlessSchedule.h"
 #include "maintenance/BackupJobScript.h"
 #include "maintenance/BackupStatement.h"
 #include "maintenance/CaptionGapOption.h"
 #include "maintenance/HourglassPointer.h"
+#include "maintenance/ScheduleSummaryPanel.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/error/ComError.h"
@@ -241,8 +243,19 @@ void FrmBackup::buildForm() {
     CmdCancel = named(new QPushButton(u"&C.取消"_s), u"CmdCancel"_s);
     CmdOK->setAutoDefault(false);
     CmdCancel->setAutoDefault(false);
+    // When the schedule runs, shown only for a scheduled backup; its place is kept so that the
+    // dialog does not jump when the kind changes.
+    m_scheduleSummary = new ScheduleSummaryPanel([this] { return settings(); });
+    m_scheduleSummary->watch(*page);
+    QSizePolicy keepPlace = m_scheduleSummary->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_scheduleSummary->setSizePolicy(keepPlace);
+    m_scheduleSummary->setVisible(false);
+    connect(OptBackup[1], &QRadioButton::toggled, m_scheduleSummary, &QWidget::setVisible);
+
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(tabs);
+    outer->addWidget(m_scheduleSummary);
     outer->addLayout(rightAlignedRow({CmdOK, CmdCancel}));
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -353,6 +366,12 @@ void FrmBackup::CmdOK_Click() {
     try {
         SaveOption();
         Connection& connection = HostContext::instance().requireConnection();
+        if (OptBackup[1]->isChecked() && AgentlessSchedule::chosen(connection)) {
+            AgentlessSchedule::install(connection, settings(), HostContext::instance().AppPath);
+            busy.restore();
+            Messages::information(u"备份成功!"_s, u"提示"_s);
+            return;
+        }
         Transaction transaction(connection);
         if (OptBackup[1]->isChecked()) {
             BackupJobScript::WriteScript(connection, settings(), HostContext::instance().Operator, m_dbName);

@@ -16,6 +16,7 @@ class QTimeEdit;
 
 namespace qensys {
 
+class ScheduleSummaryPanel;
 class SpinArrows;
 
 // Database backup: an immediate BACKUP DATABASE to a file on the server, or a server job that
@@ -66,6 +67,7 @@ private:
     QLineEdit* TxtFileName = nullptr;
     QPushButton* CmdOK = nullptr;
     QPushButton* CmdCancel = nullptr;
+    ScheduleSummaryPanel* m_scheduleSummary = nullptr;
 };
 
 } // namespace qensys

@@ -14,7 +14,17 @@ RecordingConnection::RecordingConnection(Connection* inner, QObject* parent)
     : Connection(parent), m_inner(inner) {}
 
 Connection::Backend RecordingConnection::backend() const {
+    if (m_backend) {
+        return *m_backend;
+    }
     return m_inner ? m_inner->backend() : Backend::Recording;
+}
+
+QString RecordingConnection::location() const {
+    if (m_location.isEmpty() && m_inner) {
+        return m_inner->location();
+    }
+    return m_location;
 }
 
 QString RecordingConnection::databaseName() const {

@@ -20,6 +20,7 @@ public:
 
     Backend backend() const override;
     QString databaseName() const override;
+    QString location() const override;
     Recordset execute(const QString& sql, const QVariantList& params = {}) override;
     void beginTrans() override;
     void commitTrans() override;
@@ -35,6 +36,9 @@ public:
     const QList<QVariantList>& parameters() const { return m_parameters; }
     void clearLog();
     void setDatabaseName(const QString& name) { m_databaseName = name; }
+    // Answers as that backend, at that location, instead of the inner connection's.
+    void setBackend(Backend backend) { m_backend = backend; }
+    void setLocation(const QString& location) { m_location = location; }
 
 private:
     // Records the statement; the scripted answer when an entry matches (a scripted failure is
@@ -53,6 +57,8 @@ private:
     QStringList m_statements;
     QList<QVariantList> m_parameters;
     QString m_databaseName;
+    std::optional<Backend> m_backend;
+    QString m_location;
     bool m_inTransaction = false;
 };
 
