@@ -7,7 +7,6 @@
 #include "platform/error/ComError.h"
 #include "shell/HostContext.h"
 
-#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -26,18 +25,39 @@ void backup(CommandContext& context) {
     if (file.isEmpty()) {
         throw ComError(ErrorNumber::Application, u"请选择备份的文件名!"_s, u"backup"_s);
     }
-    {
-        ProgressBar bar(u"备份"_s, !context.output.json());
-        backUpDatabase(context.session.connection(), HostContext::instance().DBName, file,
-                       [&bar](qint64 done, qint64 total) { bar.show(done, total); });
-    }
-    const QFileInfo written(file);
-    context.output.set(u"file"_s, file);
-    if (written.exists()) {
-        context.output.set(u"size"_s, written.size());
-    }
+    const BackupRecord record = DatabaseBackup(context.session, !context.output.json()).backUp(file);
+    context.output.set(u"file"_s, record.file);
+    context.output.set(u"size"_s, record.size);
+    context.output.set(u"verified"_s, record.verified);
     context.output.line(u"备份成功!"_s);
-    context.output.line(file + (written.exists() ? u" (%1 字节)"_s.arg(written.size()) : QString()));
+    context.output.line(record.line());
+}
+
+// The dialog's questions on the terminal; --yes answers them all.
+void confirmRestore(CommandContext& context, const BackupContents& contents) {
+    const QString database = HostContext::instance().DBName;
+    QStringList questions{
+        u"将用备份文件 %1 恢复数据库 [%2]，当前数据将被替换为备份时的数据。确定要恢复吗?"_s.arg(contents.file,
+                                                                                              database)};
+    if (!contents.otherDatabase.isEmpty()) {
+        questions.append(u"这个备份来自%1，不是当前数据库 [%2] 的备份。仍要用它替换当前数据库吗?"_s.arg(
+            contents.otherDatabase, database));
+    }
+    if (context.arguments.isSet(u"yes"_s)) {
+        return;
+    }
+    if (!Terminal::inputIsTerminal()) {
+        throw ComError(ErrorNumber::Application, questions.constFirst() + u" 不在终端上运行时请加 --yes 确认。"_s,
+                       u"restore"_s);
+    }
+    for (const QString& line : contents.lines()) {
+        Terminal::note(line);
+    }
+    for (const QString& question : questions) {
+        if (!Terminal::confirm(question)) {
+            throw ComError(ErrorNumber::Application, u"已取消，数据库未作任何改变。"_s, u"restore"_s);
+        }
+    }
 }
 
 void restore(CommandContext& context) {
@@ -45,26 +65,18 @@ void restore(CommandContext& context) {
     if (file.isEmpty()) {
         throw ComError(ErrorNumber::Application, u"请选择备份文件!"_s, u"restore"_s);
     }
-    const QString database = HostContext::instance().DBName;
-    if (!context.arguments.isSet(u"yes"_s)) {
-        const QString question =
-            u"将用备份文件 %1 恢复数据库 [%2]，当前数据将被替换为备份时的数据，且不能撤销。确定要恢复吗?"_s
-                .arg(file, database);
-        if (!Terminal::inputIsTerminal()) {
-            throw ComError(ErrorNumber::Application, question + u" 不在终端上运行时请加 --yes 确认。"_s,
-                           u"restore"_s);
-        }
-        if (!Terminal::confirm(question)) {
-            throw ComError(ErrorNumber::Application, u"已取消，数据库没有改变。"_s, u"restore"_s);
-        }
+    DatabaseBackup backups(context.session, !context.output.json());
+    const BackupContents contents = backups.inspect(file);
+    if (!contents.restorable()) {
+        throw ComError(ErrorNumber::Application,
+                       u"此文件不能用于恢复数据库: %1 数据库未作任何改变。"_s.arg(contents.reason), u"restore"_s);
     }
-    {
-        ProgressBar bar(u"恢复"_s, !context.output.json());
-        restoreDatabase(context.session.connection(), database, file,
-                        [&bar](qint64 done, qint64 total) { bar.show(done, total); });
-    }
+    confirmRestore(context, contents);
+    const QString safetyCopy = backups.restore(contents);
     context.output.set(u"file"_s, file);
+    context.output.set(u"safetyCopy"_s, safetyCopy);
     context.output.line(u"数据库恢复成功!"_s);
+    context.output.line(u"恢复前的数据已保存在 "_s + safetyCopy);
 }
 
 } // namespace

@@ -1,23 +1,28 @@
 #pragma once
 
-#include <QString>
-#include <functional>
-
-namespace qensys {
-class Connection;
-}
+#include "maintenance/BackupContents.h"
+#include "maintenance/BackupRecord.h"
 
 namespace qensys::cli {
 
-// Progress of a long step: done out of total.
-using Progress = std::function<void(qint64 done, qint64 total)>;
+class CliSession;
 
-// The immediate backup of the dialog, into file; raises on failure.
-void backUpDatabase(Connection& connection, const QString& database, const QString& file,
-                    const Progress& progress);
+// The backup service of the dialogs, with its progress on the terminal's bar.
+class DatabaseBackup {
+public:
+    DatabaseBackup(CliSession& session, bool showProgress);
 
-// The restore of the dialog, from file; raises on failure.
-void restoreDatabase(Connection& connection, const QString& database, const QString& file,
-                     const Progress& progress);
+    // The immediate backup of the dialog, verified and remembered as the dialog remembers it;
+    // a backup that fails verification raises.
+    BackupRecord backUp(const QString& file);
+
+    BackupContents inspect(const QString& file);
+    // Restores from an inspected, restorable file; returns the safety copy taken first.
+    QString restore(const BackupContents& contents);
+
+private:
+    CliSession& m_session;
+    bool m_showProgress;
+};
 
 } // namespace qensys::cli

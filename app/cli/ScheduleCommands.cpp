@@ -104,8 +104,7 @@ void run(CommandContext& context) {
     QString written;
     const ScheduledBackup::RunResult result = scheduledBackup(context).run(now, [&](const QString& file) {
         written = file;
-        backUpDatabase(context.session.connection(), HostContext::instance().DBName, file,
-                       [](qint64, qint64) {});
+        DatabaseBackup(context.session, false).backUp(file);
     });
     const bool ran = result == ScheduledBackup::RunResult::Done;
     context.output.set(u"ran"_s, ran);

@@ -16,6 +16,8 @@ class QTimeEdit;
 
 namespace qensys {
 
+class BackupResultLine;
+class ComError;
 class ScheduleSummaryPanel;
 class SpinArrows;
 
@@ -44,7 +46,8 @@ private:
     void CmdOK_Click();
     void CmbBackupType_Click(int index);
     void ChkEndDate_Click();
-    void refuseFileName(const QString& text);
+    void refuseFileName(const QString& text, const QString& reason = {});
+    void backUpNow(const QString& file);
 
     QString m_iniPath;
     QString m_dbName;
@@ -65,6 +68,7 @@ private:
     std::array<QDateEdit*, 2> DTPDate{};
     QCheckBox* ChkEndDate = nullptr;
     QLineEdit* TxtFileName = nullptr;
+    BackupResultLine* m_result = nullptr;
     QPushButton* CmdOK = nullptr;
     QPushButton* CmdCancel = nullptr;
     ScheduleSummaryPanel* m_scheduleSummary = nullptr;

@@ -111,7 +111,7 @@ TEST_F(CliProgramTest, BackupThenRestoreBringsTheDataBack) {
     EXPECT_EQ(runJson({u"options"_s, u"get"_s, u"CompanyName"_s}).value(u"CompanyName"_s), u"改过的公司"_s);
 
     ASSERT_EQ(run({u"restore"_s, file, u"--yes"_s}), 0) << m_stderr.toStdString();
-    EXPECT_EQ(m_stdout, u"数据库恢复成功!\n"_s);
+    EXPECT_TRUE(m_stdout.startsWith(u"数据库恢复成功!\n恢复前的数据已保存在 "_s)) << m_stdout.toStdString();
     EXPECT_NE(runJson({u"options"_s, u"get"_s, u"CompanyName"_s}).value(u"CompanyName"_s), u"改过的公司"_s);
 
     EXPECT_EQ(run({u"restore"_s, path(u"missing.bak"_s), u"--yes"_s}), 1);
