@@ -7,7 +7,6 @@
 #include "platform/error/ComError.h"
 #include "shell/HostContext.h"
 
-
 using namespace Qt::StringLiterals;
 
 namespace qensys::cli {
@@ -38,7 +37,7 @@ void confirmRestore(CommandContext& context, const BackupContents& contents) {
     const QString database = HostContext::instance().DBName;
     QStringList questions{
         u"将用备份文件 %1 恢复数据库 [%2]，当前数据将被替换为备份时的数据。确定要恢复吗?"_s.arg(contents.file,
-                                                                                              database)};
+                                                                                                database)};
     if (!contents.otherDatabase.isEmpty()) {
         questions.append(u"这个备份来自%1，不是当前数据库 [%2] 的备份。仍要用它替换当前数据库吗?"_s.arg(
             contents.otherDatabase, database));
@@ -47,8 +46,8 @@ void confirmRestore(CommandContext& context, const BackupContents& contents) {
         return;
     }
     if (!Terminal::inputIsTerminal()) {
-        throw ComError(ErrorNumber::Application, questions.constFirst() + u" 不在终端上运行时请加 --yes 确认。"_s,
-                       u"restore"_s);
+        throw ComError(ErrorNumber::Application,
+                       questions.constFirst() + u" 不在终端上运行时请加 --yes 确认。"_s, u"restore"_s);
     }
     for (const QString& line : contents.lines()) {
         Terminal::note(line);
@@ -69,7 +68,8 @@ void restore(CommandContext& context) {
     const BackupContents contents = backups.inspect(file);
     if (!contents.restorable()) {
         throw ComError(ErrorNumber::Application,
-                       u"此文件不能用于恢复数据库: %1 数据库未作任何改变。"_s.arg(contents.reason), u"restore"_s);
+                       u"此文件不能用于恢复数据库: %1 数据库未作任何改变。"_s.arg(contents.reason),
+                       u"restore"_s);
     }
     confirmRestore(context, contents);
     const QString safetyCopy = backups.restore(contents);

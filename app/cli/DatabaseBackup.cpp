@@ -66,7 +66,8 @@ BackupRecord DatabaseBackup::backUp(const QString& file) {
     }
     record.store(m_session.settingsFile(), database);
     if (!record.verified) {
-        throw ComError(ErrorNumber::Application, u"备份文件未通过校验: "_s + record.reason, u"VerifyBackup"_s);
+        throw ComError(ErrorNumber::Application, u"备份文件未通过校验: "_s + record.reason,
+                       u"VerifyBackup"_s);
     }
     return record;
 }
