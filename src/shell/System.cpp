@@ -1,26 +1,18 @@
 #include "shell/System.h"
 
+#include "platform/error/IgnoringErrors.h"
 #include "platform/ui/UiServices.h"
 #include "shell/DialogRegistry.h"
 #include "shell/HostContext.h"
 #include "shell/MdlCommon.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QPointer>
 
 namespace qensys {
 
-namespace {
-
 // Creation and end of a System must not fail: each step ignores its own errors.
-template <typename Step> void ignoringErrors(Step step) {
-    try {
-        step();
-    } catch (...) { // NOLINT(bugprone-empty-catch)
-    }
-}
-
-} // namespace
-
 System::System(QObject* parent) : QObject(parent) {
     HostContext& context = HostContext::instance();
     ignoringErrors([&] { context.AppPath = GetAppPath(); });
