@@ -75,11 +75,13 @@ void System::setSoftType(qint32 softType) {
 
 void System::ShowSystem(qint32 menuType) {
     std::unique_ptr<QDialog> dialog;
+    // The host window the user called from; a message box while the dialog loads must not change it.
+    const QPointer<QWidget> owner = QApplication::activeWindow();
     try {
         InitServices();
         dialog = DialogRegistry::instance().create(menuType);
         if (dialog) {
-            UiServices::modalRunner().run(*dialog);
+            UiServices::showModal(*dialog, owner);
         }
         dialog.reset();
     } catch (...) {
