@@ -5,8 +5,8 @@
 #include "platform/error/ComError.h"
 #include "platform/os/DailyTimer.h"
 #include "platform/services/CommonFuncs.h"
+#include "shell/MdlCommon.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -61,9 +61,10 @@ int ScheduledBackup::keep() const {
     return ok && value >= 1 ? value : DefaultKeep;
 }
 
+// Beside the component's own file, not beside whatever program loaded it: a host of its own
+// lives elsewhere, while the package puts the command line next to the component.
 QString ScheduledBackup::program() {
-    return programOverride().isEmpty() ? QCoreApplication::applicationDirPath() + u"/qensys"_s
-                                       : programOverride();
+    return programOverride().isEmpty() ? GetAppPath() + u"qensys"_s : programOverride();
 }
 
 void ScheduledBackup::setProgram(const QString& path) {

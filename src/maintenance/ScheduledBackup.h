@@ -46,7 +46,7 @@ public:
     int keep() const;
     static constexpr int DefaultKeep = 7;
 
-    // The command line program the task starts: "qensys" beside the running program unless set.
+    // The command line program the task starts: "qensys" beside the component unless set.
     static QString program();
     static void setProgram(const QString& path);
 
