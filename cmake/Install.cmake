@@ -37,14 +37,23 @@ install(FILES ${CMAKE_BINARY_DIR}/QenSystemForTrel63Config.cmake
 configure_file(cmake/QenSystemForTrel63.pc.in ${CMAKE_BINARY_DIR}/QenSystemForTrel63.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/QenSystemForTrel63.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-# The demo host and the report stand-in run from the component's folder: the host loads the library
-# beside itself and links the report program from there into the application folder.
+# The programs run from the component's folder: the host loads the library beside itself and links
+# the report program from there into the application folder, and a scheduled backup installed by
+# the component calls the command line beside the program that hosts it. bin/ links to them.
 set_target_properties(qensys-host PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS qensys-host qensys_printstub RUNTIME DESTINATION ${QENSYS_INSTALL_COMPONENTDIR})
-file(RELATIVE_PATH host_link_target ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}
-    ${CMAKE_INSTALL_PREFIX}/${QENSYS_INSTALL_COMPONENTDIR}/qensys-host)
-file(CREATE_LINK ${host_link_target} ${CMAKE_BINARY_DIR}/qensys-host-link SYMBOLIC)
-install(FILES ${CMAKE_BINARY_DIR}/qensys-host-link DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME qensys-host)
+if(TARGET qensys)
+    install(TARGETS qensys RUNTIME DESTINATION ${QENSYS_INSTALL_COMPONENTDIR})
+endif()
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install-links)
+foreach(program qensys-host qensys)
+    if(TARGET ${program})
+        file(RELATIVE_PATH link_target ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}
+            ${CMAKE_INSTALL_PREFIX}/${QENSYS_INSTALL_COMPONENTDIR}/${program})
+        file(CREATE_LINK ${link_target} ${CMAKE_BINARY_DIR}/install-links/${program} SYMBOLIC)
+        install(FILES ${CMAKE_BINARY_DIR}/install-links/${program} DESTINATION ${CMAKE_INSTALL_BINDIR})
+    endif()
+endforeach()
 
 # For the administrator: the size procedure of a SQL Server database, and the guides.
 install(FILES sql/P_AddSizeFieldsForTrel.sql DESTINATION ${CMAKE_INSTALL_DATADIR}/qensys/sql)

@@ -16,6 +16,9 @@ echo "== cmake --install into $work/prefix"
 cmake --install build --prefix "$work/prefix" >/dev/null
 "$work/prefix/bin/qensys-host" --screenshots "$work/shots-prefix" >/dev/null
 test -s "$work/shots-prefix/host.png"
+"$work/prefix/bin/qensys" --version
+# A scheduled backup set up from the host calls the command line beside the host.
+test -x "$(dirname "$(readlink -f "$work/prefix/bin/qensys-host")")/qensys"
 
 echo "== the minimal host against the installed package"
 cmake -S examples/minimal-host -B "$work/minimal" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
@@ -34,4 +37,5 @@ dpkg -x "${package[0]}" "$work/root"
 rm -rf "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 "$work/root/usr/bin/qensys-host" --screenshots "$work/shots-package" >/dev/null
 test -s "$work/shots-package/host.png"
+"$work/root/usr/bin/qensys" --version
 echo "The package's qensys-host started and saved $(find "$work/shots-package" -name '*.png' | wc -l) screenshots."
