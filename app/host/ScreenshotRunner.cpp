@@ -12,6 +12,11 @@ using namespace Qt::StringLiterals;
 
 ScreenshotRunner::ScreenshotRunner(const QDir& folder) : m_folder(folder) {}
 
+void ScreenshotRunner::addWalk(const QString& dialogName, const QString& suffix,
+                               std::function<void(QDialog&)> walk) {
+    m_walks.push_back({dialogName, suffix, std::move(walk)});
+}
+
 void ScreenshotRunner::setCode(qint32 code) {
     m_code = code;
     m_dialogsOfCode = 0;
@@ -36,6 +41,16 @@ int ScreenshotRunner::run(QDialog& dialog) {
     }
     if (pages == 0) {
         save(dialog, base);
+    }
+    for (const Walk& walk : m_walks) {
+        if (walk.dialogName == dialog.objectName()) {
+            walk.work(dialog);
+            // A new text's layout request climbs one nested layout per pass, then the window resizes.
+            for (int pass = 0; pass < 6; ++pass) {
+                QCoreApplication::processEvents();
+            }
+            save(dialog, base + u"-"_s + walk.suffix);
+        }
     }
     dialog.reject();
     return QDialog::Rejected;

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
+#include <vector>
 
 class QPixmap;
 class QWidget;
@@ -20,6 +22,9 @@ public:
 
     // The ShowSystem code whose dialogs come next.
     void setCode(qint32 code);
+    // After its first picture, a dialog with this object name is worked by walk and saved again
+    // as <picture>-<suffix>.png: what only shows once the user has done something.
+    void addWalk(const QString& dialogName, const QString& suffix, std::function<void(QDialog&)> walk);
     int run(QDialog& dialog) override;
 
     // Saves a widget, or an image, as <name>.png; returns whether the file was written.
@@ -29,7 +34,14 @@ public:
     int failures() const { return m_failures; }
 
 private:
+    struct Walk {
+        QString dialogName;
+        QString suffix;
+        std::function<void(QDialog&)> work;
+    };
+
     QDir m_folder;
+    std::vector<Walk> m_walks;
     qint32 m_code = 0;
     int m_dialogsOfCode = 0;
     QStringList m_saved;

@@ -9,9 +9,14 @@
 #include "tools/ClsRecordWinPos.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 
@@ -20,8 +25,31 @@ using namespace qensys;
 
 namespace {
 
+// The backup dialog after a verified backup, and the restore dialog showing what that backup
+// holds. The backup goes to a temporary folder and the settings file is put back afterwards, so
+// taking pictures changes nothing of the user's.
+void addBackupWalks(host::ScreenshotRunner& runner, const QString& backupFile) {
+    runner.addWalk(u"FrmBackup"_s, u"verified"_s, [backupFile](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>(u"TxtFileName"_s)->setText(backupFile);
+        dialog.findChild<QRadioButton*>(u"OptBackup_0"_s)->setChecked(true);
+        dialog.findChild<QPushButton*>(u"CmdOK"_s)->click();
+    });
+    runner.addWalk(u"FrmRestore"_s, u"contents"_s, [backupFile](QDialog& dialog) {
+        auto* box = dialog.findChild<QLineEdit*>(u"TxtFileName"_s);
+        box->setText(backupFile);
+        Q_EMIT box->editingFinished();
+    });
+}
+
 // Screenshot mode: the window, then every dialog code of the menu, each saved by the runner.
 int takeScreenshots(host::HostSession& session, host::HostWindow& window, host::ScreenshotRunner& runner) {
+    const QTemporaryDir backups;
+    const QString settingsFile = session.appPath() + u"Setting.ini"_s;
+    QFile settings(settingsFile);
+    const bool hadSettings = settings.open(QIODevice::ReadOnly);
+    const QByteArray storedSettings = hadSettings ? settings.readAll() : QByteArray();
+    settings.close();
+    addBackupWalks(runner, backups.filePath(u"sample.bak"_s));
     window.show();
     QApplication::processEvents();
     runner.save(window, u"host"_s);
@@ -29,6 +57,12 @@ int takeScreenshots(host::HostSession& session, host::HostWindow& window, host::
     for (const host::HostWindow::MenuEntry& entry : host::HostWindow::menuEntries()) {
         runner.setCode(entry.code);
         session.showSystem(entry.code);
+    }
+    if (hadSettings && settings.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        settings.write(storedSettings);
+        settings.close();
+    } else if (!hadSettings) {
+        QFile::remove(settingsFile);
     }
     for (const QString& file : runner.saved()) {
         std::printf("saved %s\n", qPrintable(file));
