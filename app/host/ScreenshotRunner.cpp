@@ -12,14 +12,13 @@ using namespace Qt::StringLiterals;
 
 ScreenshotRunner::ScreenshotRunner(const QDir& folder) : m_folder(folder) {}
 
-void ScreenshotRunner::addWalk(const QString& dialogName, const QString& suffix,
-                               std::function<void(QDialog&)> walk) {
-    m_walks.push_back({dialogName, suffix, std::move(walk)});
-}
-
 void ScreenshotRunner::setCode(qint32 code) {
     m_code = code;
     m_dialogsOfCode = 0;
+}
+
+void ScreenshotRunner::addExtraShots(qint32 code, ExtraShots shoot) {
+    m_extraShots[code].push_back(std::move(shoot));
 }
 
 int ScreenshotRunner::run(QDialog& dialog) {
@@ -42,14 +41,9 @@ int ScreenshotRunner::run(QDialog& dialog) {
     if (pages == 0) {
         save(dialog, base);
     }
-    for (const Walk& walk : m_walks) {
-        if (walk.dialogName == dialog.objectName()) {
-            walk.work(dialog);
-            // A new text's layout request climbs one nested layout per pass, then the window resizes.
-            for (int pass = 0; pass < 6; ++pass) {
-                QCoreApplication::processEvents();
-            }
-            save(dialog, base + u"-"_s + walk.suffix);
+    if (const auto extra = m_extraShots.find(m_code); extra != m_extraShots.end() && m_dialogsOfCode == 1) {
+        for (const ExtraShots& shoot : extra->second) {
+            shoot(dialog, *this);
         }
     }
     dialog.reject();

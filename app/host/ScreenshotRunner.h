@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QtGlobal>
 #include <functional>
+#include <map>
 #include <vector>
 
 class QPixmap;
@@ -22,9 +23,10 @@ public:
 
     // The ShowSystem code whose dialogs come next.
     void setCode(qint32 code);
-    // After its first picture, a dialog with this object name is worked by walk and saved again
-    // as <picture>-<suffix>.png: what only shows once the user has done something.
-    void addWalk(const QString& dialogName, const QString& suffix, std::function<void(QDialog&)> walk);
+    // More shots of the first dialog of code, after its pages: shoot works the dialog's controls
+    // and saves what they show. Several for one code run in the order they were added.
+    using ExtraShots = std::function<void(QDialog& dialog, ScreenshotRunner& runner)>;
+    void addExtraShots(qint32 code, ExtraShots shoot);
     int run(QDialog& dialog) override;
 
     // Saves a widget, or an image, as <name>.png; returns whether the file was written.
@@ -34,18 +36,12 @@ public:
     int failures() const { return m_failures; }
 
 private:
-    struct Walk {
-        QString dialogName;
-        QString suffix;
-        std::function<void(QDialog&)> work;
-    };
-
     QDir m_folder;
-    std::vector<Walk> m_walks;
     qint32 m_code = 0;
     int m_dialogsOfCode = 0;
     QStringList m_saved;
     int m_failures = 0;
+    std::map<qint32, std::vector<ExtraShots>> m_extraShots;
 };
 
 } // namespace qensys::host

@@ -1,21 +1,19 @@
 // qensys-host: the demo host of the system-maintenance component.
+#include "BackupScreenshots.h"
 #include "ConsoleMessages.h"
 #include "HostCommandLine.h"
 #include "HostSession.h"
 #include "HostWindow.h"
+#include "ScheduleScreenshots.h"
 #include "ScreenshotRunner.h"
 #include "platform/error/ComError.h"
 #include "platform/ui/UiServices.h"
 #include "tools/ClsRecordWinPos.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
@@ -25,22 +23,6 @@ using namespace qensys;
 
 namespace {
 
-// The backup dialog after a verified backup, and the restore dialog showing what that backup
-// holds. The backup goes to a temporary folder and the settings file is put back afterwards, so
-// taking pictures changes nothing of the user's.
-void addBackupWalks(host::ScreenshotRunner& runner, const QString& backupFile) {
-    runner.addWalk(u"FrmBackup"_s, u"verified"_s, [backupFile](QDialog& dialog) {
-        dialog.findChild<QLineEdit*>(u"TxtFileName"_s)->setText(backupFile);
-        dialog.findChild<QRadioButton*>(u"OptBackup_0"_s)->setChecked(true);
-        dialog.findChild<QPushButton*>(u"CmdOK"_s)->click();
-    });
-    runner.addWalk(u"FrmRestore"_s, u"contents"_s, [backupFile](QDialog& dialog) {
-        auto* box = dialog.findChild<QLineEdit*>(u"TxtFileName"_s);
-        box->setText(backupFile);
-        Q_EMIT box->editingFinished();
-    });
-}
-
 // Screenshot mode: the window, then every dialog code of the menu, each saved by the runner.
 int takeScreenshots(host::HostSession& session, host::HostWindow& window, host::ScreenshotRunner& runner) {
     const QTemporaryDir backups;
@@ -49,7 +31,10 @@ int takeScreenshots(host::HostSession& session, host::HostWindow& window, host::
     const bool hadSettings = settings.open(QIODevice::ReadOnly);
     const QByteArray storedSettings = hadSettings ? settings.readAll() : QByteArray();
     settings.close();
-    addBackupWalks(runner, backups.filePath(u"sample.bak"_s));
+    // The backup goes to a temporary folder and the settings file is put back afterwards, so
+    // taking pictures changes nothing of the user's.
+    runner.addExtraShots(50, host::shootVerifiedBackup(backups.filePath(u"sample.bak"_s)));
+    runner.addExtraShots(80, host::shootBackupContents(backups.filePath(u"sample.bak"_s)));
     window.show();
     QApplication::processEvents();
     runner.save(window, u"host"_s);
@@ -104,6 +89,7 @@ int main(int argc, char* argv[]) {
         }
         UiServices::setMessages(std::make_unique<host::ConsoleMessages>());
         auto screenshots = std::make_unique<host::ScreenshotRunner>(QDir(folder));
+        screenshots->addExtraShots(50, host::shootScheduleKinds);
         runner = screenshots.get();
         UiServices::setModalRunner(std::move(screenshots));
     }
