@@ -1,6 +1,6 @@
 #include "BackupScreenshots.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,7 +15,7 @@ namespace {
 // A new text's layout request climbs one nested layout per pass, then the window resizes.
 void settle() {
     for (int pass = 0; pass < 6; ++pass) {
-        QCoreApplication::processEvents();
+        QApplication::processEvents();
     }
 }
 
@@ -40,10 +40,14 @@ ScreenshotRunner::ExtraShots shootVerifiedBackup(const QString& file) {
 ScreenshotRunner::ExtraShots shootBackupContents(const QString& file) {
     return [file](QDialog& dialog, ScreenshotRunner& runner) {
         auto* name = dialog.findChild<QLineEdit*>(u"TxtFileName"_s);
-        if (name == nullptr) {
+        auto* ok = dialog.findChild<QPushButton*>(u"CmdOK"_s);
+        if (name == nullptr || ok == nullptr) {
             return;
         }
+        // As the user leaves the typed box for another control of the dialog.
         name->setText(file);
+        QApplication::setActiveWindow(&dialog);
+        ok->setFocus();
         Q_EMIT name->editingFinished();
         settle();
         runner.save(dialog, u"code-80-contents"_s);
