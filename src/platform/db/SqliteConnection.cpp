@@ -15,6 +15,7 @@
 #include <atomic>
 #include <filesystem>
 #include <sqlite3.h>
+#include <type_traits>
 
 namespace qensys {
 
@@ -159,14 +160,19 @@ void SqliteConnection::registerProcedure(const QString& name, Procedure procedur
     m_procedures.insert(name.toUpper(), procedure);
 }
 
-Recordset SqliteConnection::runStatement(const QString& sql, const QVariantList& params) {
+template <typename Run> auto SqliteConnection::timed(Run&& run) {
     m_limitMs = static_cast<qint64>(commandTimeout()) * 1000;
     m_timedOut = false;
     m_clock.start();
     try {
-        Recordset rows = QueryRunner::run(m_db, sql, params, kSource);
-        m_limitMs = 0;
-        return rows;
+        if constexpr (std::is_void_v<decltype(run())>) {
+            run();
+            m_limitMs = 0;
+        } else {
+            auto result = run();
+            m_limitMs = 0;
+            return result;
+        }
     } catch (const ComError&) {
         m_limitMs = 0;
         if (m_timedOut) {
@@ -179,13 +185,8 @@ Recordset SqliteConnection::runStatement(const QString& sql, const QVariantList&
     }
 }
 
-Recordset SqliteConnection::execute(const QString& sql, const QVariantList& params) {
-    SqlTrace::write(kSource, sql);
-    if (EmbeddedBackup::handles(sql)) {
-        EmbeddedBackup::run(*this, sql);
-        return {};
-    }
-    const QList<TsqlTranslator::Statement> statements = TsqlTranslator::translate(sql);
+TsqlTranslator::Statement SqliteConnection::statementOf(const QString& sql, qsizetype paramCount) const {
+    QList<TsqlTranslator::Statement> statements = TsqlTranslator::translate(sql);
     if (statements.isEmpty()) {
         return {};
     }
@@ -198,12 +199,12 @@ Recordset SqliteConnection::execute(const QString& sql, const QVariantList& para
             QStringLiteral("嵌入式数据库每次只执行一条语句, 此命令含 %1 条.").arg(statements.size()),
             kSource);
     }
-    const TsqlTranslator::Statement& statement = statements.front();
-    if (statement.parameterCount != params.size()) {
+    TsqlTranslator::Statement statement = std::move(statements.front());
+    if (statement.parameterCount != paramCount) {
         throw ComError(ErrorNumber::CommandRefused,
                        QStringLiteral("The statement has %1 placeholders but %2 values were given.")
                            .arg(statement.parameterCount)
-                           .arg(params.size()),
+                           .arg(paramCount),
                        kSource);
     }
     if (needsSqlServer(statement.tokens)) {
@@ -213,15 +214,49 @@ Recordset SqliteConnection::execute(const QString& sql, const QVariantList& para
                            .arg(statement.text.simplified().left(80)),
                        kSource);
     }
-    if (const std::optional<ProcedureCall> call = ProcedureCall::parse(statement.tokens, kSource)) {
-        const auto procedure = m_procedures.constFind(call->key());
-        if (procedure == m_procedures.cend()) {
-            throw ComError(ErrorNumber::CommandRefused,
-                           QStringLiteral("Could not find stored procedure '%1'.").arg(call->name), kSource);
-        }
-        return (*procedure)(*this, call->args);
+    return statement;
+}
+
+Recordset SqliteConnection::runProcedure(const ProcedureCall& call) {
+    const auto procedure = m_procedures.constFind(call.key());
+    if (procedure == m_procedures.cend()) {
+        throw ComError(ErrorNumber::CommandRefused,
+                       QStringLiteral("Could not find stored procedure '%1'.").arg(call.name), kSource);
     }
-    return runStatement(statement.text, params);
+    return (*procedure)(*this, call.args);
+}
+
+Recordset SqliteConnection::execute(const QString& sql, const QVariantList& params) {
+    SqlTrace::write(kSource, sql);
+    if (EmbeddedBackup::handles(sql)) {
+        EmbeddedBackup::run(*this, sql);
+        return {};
+    }
+    const TsqlTranslator::Statement statement = statementOf(sql, params.size());
+    if (statement.tokens.isEmpty()) {
+        return {};
+    }
+    if (const std::optional<ProcedureCall> call = ProcedureCall::parse(statement.tokens, kSource)) {
+        return runProcedure(*call);
+    }
+    return timed([&] { return QueryRunner::run(m_db, statement.text, params, kSource); });
+}
+
+void SqliteConnection::forEachRow(const QString& sql, const RowVisitor& visit) {
+    if (EmbeddedBackup::handles(sql)) {
+        Connection::forEachRow(sql, visit);
+        return;
+    }
+    SqlTrace::write(kSource, sql);
+    const TsqlTranslator::Statement statement = statementOf(sql, 0);
+    if (statement.tokens.isEmpty()) {
+        return;
+    }
+    if (const std::optional<ProcedureCall> call = ProcedureCall::parse(statement.tokens, kSource)) {
+        visitRows(runProcedure(*call), visit);
+        return;
+    }
+    timed([&] { QueryRunner::forEachRow(m_db, statement.text, kSource, visit); });
 }
 
 void SqliteConnection::runTransactionStep(const QString& step, const QString& sql, bool onlyInTransaction) {
