@@ -35,6 +35,20 @@ void divisor(sqlite3_context* context, int /*argc*/, sqlite3_value** argv) {
     sqlite3_result_value(context, value);
 }
 
+// T-SQL's "^" takes integers only (a text that reads as one converts), as SQL Server does.
+void exclusiveOr(sqlite3_context* context, int /*argc*/, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    if (sqlite3_value_numeric_type(argv[0]) != SQLITE_INTEGER ||
+        sqlite3_value_numeric_type(argv[1]) != SQLITE_INTEGER) {
+        sqlite3_result_error(context, "The data types are incompatible in the '^' operator.", -1);
+        return;
+    }
+    sqlite3_result_int64(context, sqlite3_value_int64(argv[0]) ^ sqlite3_value_int64(argv[1]));
+}
+
 // Server objects the embedded database does not have: T-SQL procedures, the system catalog
 // and the SQL Server Agent behind msdb. Such a statement is refused in plain words rather than
 // with a syntax error that would send the user looking for a typo.
@@ -88,6 +102,8 @@ void SqliteConnection::openDatabase() {
     sqlite3* db = handle();
     sqlite3_create_function_v2(db, TsqlTranslator::DivisorFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                nullptr, &divisor, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, TsqlTranslator::XorFunction, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                               nullptr, &exclusiveOr, nullptr, nullptr, nullptr);
     sqlite3_progress_handler(db, kProgressSteps, &SqliteConnection::progress, this);
 }
 
@@ -173,8 +189,13 @@ template <typename Run> auto SqliteConnection::timed(Run&& run) {
             m_limitMs = 0;
             return result;
         }
-    } catch (const ComError&) {
+    } catch (const ComError& error) {
         m_limitMs = 0;
+        // What the nesting limit lets through can still be too much for the parser when operators
+        // or calls stand at each level: the same refusal in the same words.
+        if (error.description().contains(QLatin1String("parser stack overflow"))) {
+            throw ComError(ErrorNumber::CommandRefused, TsqlTranslator::nestingMessage(), kSource);
+        }
         if (m_timedOut) {
             throw ComError(ErrorNumber::QueryTimeout,
                            QStringLiteral("Query timeout expired (the statement ran longer than %1 s).")
@@ -206,6 +227,9 @@ TsqlTranslator::Statement SqliteConnection::statementOf(const QString& sql, qsiz
                            .arg(statement.parameterCount)
                            .arg(paramCount),
                        kSource);
+    }
+    if (statement.tooDeep) {
+        throw ComError(ErrorNumber::CommandRefused, TsqlTranslator::nestingMessage(), kSource);
     }
     if (needsSqlServer(statement.tokens)) {
         throw ComError(ErrorNumber::CommandRefused,
