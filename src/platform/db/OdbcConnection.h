@@ -23,6 +23,8 @@ public:
     void commitTrans() override;
     void rollbackTrans() override;
     bool inTransaction() const override;
+    std::unique_ptr<Connection> openPeer(const QString& database, Access access) const override;
+    void reconnect() override;
 
 private:
     // Runs run(setTimeout), where setTimeout puts the command time-out on the statement; an
