@@ -11,6 +11,7 @@ required_packages=(
     libsqlite3-dev sqlite3 unixodbc-dev odbcinst libsqliteodbc tdsodbc
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wqy-microhei xvfb xauth
+    cron # crontab: the scheduled backup where systemd does not run the session
 )
 
 install_missing_packages() {

@@ -17,6 +17,10 @@ void ScreenshotRunner::setCode(qint32 code) {
     m_dialogsOfCode = 0;
 }
 
+void ScreenshotRunner::addExtraShots(qint32 code, ExtraShots shoot) {
+    m_extraShots[code] = std::move(shoot);
+}
+
 int ScreenshotRunner::run(QDialog& dialog) {
     ++m_dialogsOfCode;
     // A dialog opened from another one while it loads gets its own name.
@@ -36,6 +40,9 @@ int ScreenshotRunner::run(QDialog& dialog) {
     }
     if (pages == 0) {
         save(dialog, base);
+    }
+    if (const auto extra = m_extraShots.find(m_code); extra != m_extraShots.end() && m_dialogsOfCode == 1) {
+        extra->second(dialog, *this);
     }
     dialog.reject();
     return QDialog::Rejected;

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
+#include <map>
 
 class QPixmap;
 class QWidget;
@@ -20,6 +22,10 @@ public:
 
     // The ShowSystem code whose dialogs come next.
     void setCode(qint32 code);
+    // More shots of the first dialog of code, after its pages: shoot works the dialog's controls
+    // and saves what they show.
+    using ExtraShots = std::function<void(QDialog& dialog, ScreenshotRunner& runner)>;
+    void addExtraShots(qint32 code, ExtraShots shoot);
     int run(QDialog& dialog) override;
 
     // Saves a widget, or an image, as <name>.png; returns whether the file was written.
@@ -34,6 +40,7 @@ private:
     int m_dialogsOfCode = 0;
     QStringList m_saved;
     int m_failures = 0;
+    std::map<qint32, ExtraShots> m_extraShots;
 };
 
 } // namespace qensys::host

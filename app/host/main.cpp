@@ -3,6 +3,7 @@
 #include "HostCommandLine.h"
 #include "HostSession.h"
 #include "HostWindow.h"
+#include "ScheduleScreenshots.h"
 #include "ScreenshotRunner.h"
 #include "platform/error/ComError.h"
 #include "platform/ui/UiServices.h"
@@ -70,6 +71,7 @@ int main(int argc, char* argv[]) {
         }
         UiServices::setMessages(std::make_unique<host::ConsoleMessages>());
         auto screenshots = std::make_unique<host::ScreenshotRunner>(QDir(folder));
+        screenshots->addExtraShots(50, host::shootScheduleKinds);
         runner = screenshots.get();
         UiServices::setModalRunner(std::move(screenshots));
     }

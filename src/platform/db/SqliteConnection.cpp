@@ -143,6 +143,10 @@ int SqliteConnection::progress(void* self) {
     return 0;
 }
 
+QString SqliteConnection::location() const {
+    return QFileInfo(m_filePath).absoluteFilePath();
+}
+
 QString SqliteConnection::databaseName() const {
     return QFileInfo(m_filePath).completeBaseName();
 }
