@@ -81,7 +81,7 @@ void install(CommandContext& context) {
         scheduledBackup(context).install(settings, QDate::currentDate(),
                                          QCoreApplication::applicationFilePath());
         context.output.set(u"timer"_s, OsServices::dailyTimer().kind());
-        context.output.line(u"已安装%1。"_s.arg(OsServices::dailyTimer().kind()));
+        context.output.line(u"已安装定时器(%1)。"_s.arg(OsServices::dailyTimer().kind()));
     } else {
         Transaction transaction(connection);
         BackupJobScript::WriteScript(connection, settings, HostContext::instance().Operator,

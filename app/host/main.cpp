@@ -6,6 +6,7 @@
 #include "ScheduleScreenshots.h"
 #include "ScreenshotRunner.h"
 #include "platform/error/ComError.h"
+#include "platform/ui/QtMessageService.h"
 #include "platform/ui/UiServices.h"
 #include "tools/ClsRecordWinPos.h"
 
@@ -13,6 +14,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTranslator>
 #include <cstdio>
 #include <memory>
 
@@ -31,6 +36,15 @@ int takeScreenshots(host::HostSession& session, host::HostWindow& window, host::
         runner.setCode(entry.code);
         session.showSystem(entry.code);
     }
+    // A question as the component asks it, for its button texts.
+    const std::unique_ptr<QMessageBox> box =
+        QtMessageService::makeBox({u"是否进行数据初始化?"_s, u"询问?"_s, MessageIcon::Question,
+                                   MessageButtons::YesNo, MessageAnswer::No},
+                                  &window);
+    box->show();
+    QApplication::processEvents();
+    runner.save(*box, u"message-box"_s);
+    box->close();
     for (const QString& file : runner.saved()) {
         std::printf("saved %s\n", qPrintable(file));
     }
@@ -52,6 +66,12 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"qensys-host"_s);
     QApplication::setApplicationVersion(QStringLiteral(QENSYS_VERSION));
+    // Qt's own dialogs and texts in Chinese, as the host's users read them.
+    QTranslator qtTranslations;
+    if (qtTranslations.load(QLocale(QLocale::Chinese, QLocale::China), u"qtbase"_s, u"_"_s,
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtTranslations);
+    }
     const host::HostCommandLine commandLine = host::HostCommandLine::parse(app);
 
     host::ScreenshotRunner* runner = nullptr;
