@@ -6,6 +6,7 @@
 #include "ScheduleScreenshots.h"
 #include "ScreenshotRunner.h"
 #include "platform/error/ComError.h"
+#include "platform/ui/QtFileChooser.h"
 #include "platform/ui/QtMessageService.h"
 #include "platform/ui/UiServices.h"
 #include "tools/ClsRecordWinPos.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -36,15 +38,20 @@ int takeScreenshots(host::HostSession& session, host::HostWindow& window, host::
         runner.setCode(entry.code);
         session.showSystem(entry.code);
     }
-    // A question as the component asks it, for its button texts.
+    // A question and the file chooser as the component shows them, for their button texts.
     const std::unique_ptr<QMessageBox> box =
         QtMessageService::makeBox({u"是否进行数据初始化?"_s, u"询问?"_s, MessageIcon::Question,
                                    MessageButtons::YesNo, MessageAnswer::No},
                                   &window);
-    box->show();
-    QApplication::processEvents();
-    runner.save(*box, u"message-box"_s);
-    box->close();
+    const std::unique_ptr<QFileDialog> chooser = QtFileChooser::makeOpenDialog(
+        &window, u"选择备份文件"_s, host::HostSession::dataFolder(), u"备份文件 (*.bak);;所有文件 (*)"_s);
+    for (const auto& [standard, name] : {std::pair<QDialog*, QString>{box.get(), u"message-box"_s},
+                                         std::pair<QDialog*, QString>{chooser.get(), u"file-chooser"_s}}) {
+        standard->show();
+        QApplication::processEvents();
+        runner.save(*standard, name);
+        standard->close();
+    }
     for (const QString& file : runner.saved()) {
         std::printf("saved %s\n", qPrintable(file));
     }
