@@ -1,4 +1,5 @@
 // qensys-host: the demo host of the system-maintenance component.
+#include "BackupScreenshots.h"
 #include "ConsoleMessages.h"
 #include "HostCommandLine.h"
 #include "HostSession.h"
@@ -19,6 +20,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <cstdio>
 #include <memory>
@@ -30,6 +32,16 @@ namespace {
 
 // Screenshot mode: the window, then every dialog code of the menu, each saved by the runner.
 int takeScreenshots(host::HostSession& session, host::HostWindow& window, host::ScreenshotRunner& runner) {
+    const QTemporaryDir backups;
+    const QString settingsFile = session.appPath() + u"Setting.ini"_s;
+    QFile settings(settingsFile);
+    const bool hadSettings = settings.open(QIODevice::ReadOnly);
+    const QByteArray storedSettings = hadSettings ? settings.readAll() : QByteArray();
+    settings.close();
+    // The backup goes to a temporary folder and the settings file is put back afterwards, so
+    // taking pictures changes nothing of the user's.
+    runner.addExtraShots(50, host::shootVerifiedBackup(backups.filePath(u"sample.bak"_s)));
+    runner.addExtraShots(80, host::shootBackupContents(backups.filePath(u"sample.bak"_s)));
     window.show();
     QApplication::processEvents();
     runner.save(window, u"host"_s);
@@ -37,6 +49,12 @@ int takeScreenshots(host::HostSession& session, host::HostWindow& window, host::
     for (const host::HostWindow::MenuEntry& entry : host::HostWindow::menuEntries()) {
         runner.setCode(entry.code);
         session.showSystem(entry.code);
+    }
+    if (hadSettings && settings.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        settings.write(storedSettings);
+        settings.close();
+    } else if (!hadSettings) {
+        QFile::remove(settingsFile);
     }
     // A question and the file chooser as the component shows them, for their button texts.
     const std::unique_ptr<QMessageBox> box =
