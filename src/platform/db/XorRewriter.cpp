@@ -3,7 +3,6 @@
 #include "platform/db/SqlOperand.h"
 
 #include <algorithm>
-#include <ranges>
 #include <utility>
 #include <vector>
 
@@ -128,8 +127,10 @@ qsizetype XorRewriter::chain(qsizetype begin, qsizetype end) {
         return after;
     }
     // Left to right: each wrapping operator opens before everything of the chain so far.
-    for (const Link& link : std::views::reverse(links)) {
-        const SqlToken& op = m_tokens.at(link.op);
+    // Reverse iterators, not std::views::reverse: clang's sanitizer build cannot compile the
+    // latter against this standard library.
+    for (auto link = links.crbegin(); link != links.crend(); ++link) {
+        const SqlToken& op = m_tokens.at(link->op);
         if (op.isSymbol(QLatin1Char('^'))) {
             append(SqlToken::Kind::Word, m_function);
             append(SqlToken::Kind::Symbol, QStringLiteral("("));
