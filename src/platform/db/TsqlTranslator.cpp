@@ -94,6 +94,23 @@ qsizetype endOfOperand(const Tokens& tokens, qsizetype begin, qsizetype end) {
     return after < 0 ? begin : after;
 }
 
+// Index of the name after "dbo." when a name starts at i with the schema dbo, which is the
+// embedded database's only schema; -1 otherwise.
+qsizetype afterDefaultSchema(const Tokens& tokens, qsizetype i, qsizetype end) {
+    const SqlToken& token = tokens.at(i);
+    const bool dbo = token.isWord(u"dbo") || (token.kind == SqlToken::Kind::Quoted &&
+                                              token.value().compare(u"dbo", Qt::CaseInsensitive) == 0);
+    if (!dbo || (i > 0 && tokens.at(i - 1).isSymbol(QLatin1Char('.')))) {
+        return -1;
+    }
+    const qsizetype dot = skipSpace(tokens, i + 1, end);
+    if (dot >= end || !tokens.at(dot).isSymbol(QLatin1Char('.'))) {
+        return -1;
+    }
+    const qsizetype name = skipSpace(tokens, dot + 1, end);
+    return name < end && isName(tokens.at(name)) ? name : -1;
+}
+
 } // namespace
 
 QString TsqlTranslator::rewrite(const Tokens& tokens, qsizetype begin, qsizetype end) {
@@ -101,7 +118,9 @@ QString TsqlTranslator::rewrite(const Tokens& tokens, qsizetype begin, qsizetype
     qsizetype i = begin;
     while (i < end) {
         const SqlToken& token = tokens.at(i);
-        if (token.isNational()) {
+        if (const qsizetype name = afterDefaultSchema(tokens, i, end); name >= 0) {
+            i = name;
+        } else if (token.isNational()) {
             out += token.text.mid(1);
             ++i;
         } else if (token.kind == SqlToken::Kind::Quoted &&

@@ -29,7 +29,11 @@ protected:
 
 // T-SQL the component sends, with the value SQL Server gives.
 TEST_F(SqliteConnectionTest, RunsTsqlWithSqlServersMeaning) {
+    m_db->execute(QStringLiteral("CREATE TABLE Orders (No int)"));
+    m_db->execute(QStringLiteral("INSERT INTO Orders VALUES (4)"));
     const std::pair<const char*, const char*> cases[] = {
+        {"SELECT No FROM dbo.Orders", "4"},
+        {"SELECT [dbo] . [Orders].[No] FROM [DBO].[Orders]", "4"},
         {"SELECT N'abc' As [v]", "abc"},
         {"SELECT n'中文' As v", "中文"},
         {"SELECT 'N''x' As v", "N'x"},
