@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -88,6 +89,7 @@ void SqliteConnection::openDatabase() {
     sqlite3_create_function_v2(db, TsqlTranslator::DivisorFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                nullptr, &divisor, nullptr, nullptr, nullptr);
     sqlite3_progress_handler(db, kProgressSteps, &SqliteConnection::progress, this);
+    sqlite3_busy_handler(db, &SqliteConnection::busy, this);
 }
 
 SqliteConnection::~SqliteConnection() {
@@ -143,6 +145,62 @@ int SqliteConnection::progress(void* self) {
     return 0;
 }
 
+int SqliteConnection::busy(void* self, int count) {
+    // Another program holds the database file's lock (a data initialisation, a save): wait for
+    // it up to the command time-out, as a server waits for a lock.
+    auto* connection = static_cast<SqliteConnection*>(self);
+    if (count == 0) {
+        connection->m_busyClock.start();
+    }
+    const qint64 limitMs = static_cast<qint64>(connection->commandTimeout()) * 1000;
+    if (limitMs > 0 && connection->m_busyClock.elapsed() >= limitMs) {
+        connection->m_lockedOut = true;
+        return 0;
+    }
+    QThread::msleep(std::min(count + 1, 20));
+    return 1;
+}
+
+bool SqliteConnection::lockedOut() const {
+    sqlite3* db = handle();
+    const int code = db == nullptr ? SQLITE_OK : (sqlite3_errcode(db) & 0xff);
+    return m_lockedOut || code == SQLITE_BUSY;
+}
+
+ComError SqliteConnection::lockedError() const {
+    return {
+        ErrorNumber::QueryTimeout,
+        QStringLiteral("数据库文件 \"%1\" 正被其他程序使用 (例如正在进行数据初始化), 等待 %2 秒后仍未能访问, "
+                       "请稍后重试.")
+            .arg(QDir::toNativeSeparators(m_filePath))
+            .arg(commandTimeout()),
+        kSource};
+}
+
+Recordset SqliteConnection::guarded(const std::function<Recordset()>& step) {
+    m_limitMs = static_cast<qint64>(commandTimeout()) * 1000;
+    m_timedOut = false;
+    m_lockedOut = false;
+    m_clock.start();
+    try {
+        Recordset rows = step();
+        m_limitMs = 0;
+        return rows;
+    } catch (const ComError&) {
+        m_limitMs = 0;
+        if (m_timedOut) {
+            throw ComError(ErrorNumber::QueryTimeout,
+                           QStringLiteral("Query timeout expired (the statement ran longer than %1 s).")
+                               .arg(commandTimeout()),
+                           kSource);
+        }
+        if (lockedOut()) {
+            throw lockedError();
+        }
+        throw;
+    }
+}
+
 QString SqliteConnection::databaseName() const {
     return QFileInfo(m_filePath).completeBaseName();
 }
@@ -160,23 +218,7 @@ void SqliteConnection::registerProcedure(const QString& name, Procedure procedur
 }
 
 Recordset SqliteConnection::runStatement(const QString& sql, const QVariantList& params) {
-    m_limitMs = static_cast<qint64>(commandTimeout()) * 1000;
-    m_timedOut = false;
-    m_clock.start();
-    try {
-        Recordset rows = QueryRunner::run(m_db, sql, params, kSource);
-        m_limitMs = 0;
-        return rows;
-    } catch (const ComError&) {
-        m_limitMs = 0;
-        if (m_timedOut) {
-            throw ComError(ErrorNumber::QueryTimeout,
-                           QStringLiteral("Query timeout expired (the statement ran longer than %1 s).")
-                               .arg(commandTimeout()),
-                           kSource);
-        }
-        throw;
-    }
+    return guarded([&] { return QueryRunner::run(m_db, sql, params, kSource); });
 }
 
 Recordset SqliteConnection::execute(const QString& sql, const QVariantList& params) {
@@ -184,6 +226,10 @@ Recordset SqliteConnection::execute(const QString& sql, const QVariantList& para
     if (EmbeddedBackup::handles(sql)) {
         EmbeddedBackup::run(*this, sql);
         return {};
+    }
+    if (m_beginPending) {
+        m_beginPending = false;
+        guarded([this] { return QueryRunner::run(m_db, QStringLiteral("BEGIN IMMEDIATE"), {}, kSource); });
     }
     const QList<TsqlTranslator::Statement> statements = TsqlTranslator::translate(sql);
     if (statements.isEmpty()) {
@@ -224,29 +270,42 @@ Recordset SqliteConnection::execute(const QString& sql, const QVariantList& para
     return runStatement(statement.text, params);
 }
 
-void SqliteConnection::runTransactionStep(const QString& step, const QString& sql, bool onlyInTransaction) {
+void SqliteConnection::endTransaction(const QString& step, const QString& sql) {
     SqlTrace::write(kSource, step);
+    if (m_beginPending) {
+        m_beginPending = false; // nothing ran in it
+        return;
+    }
     // Ending a transaction the database already ended (an explicit ROLLBACK) succeeds quietly.
-    if (!onlyInTransaction || inTransaction()) {
-        QueryRunner::run(m_db, sql, {}, kSource);
+    if (inTransaction()) {
+        guarded([&] { return QueryRunner::run(m_db, sql, {}, kSource); });
     }
 }
 
 void SqliteConnection::beginTrans() {
-    runTransactionStep(QStringLiteral("BEGIN TRANSACTION"), QStringLiteral("BEGIN"), false);
+    SqlTrace::write(kSource, QStringLiteral("BEGIN TRANSACTION"));
+    if (inTransaction()) {
+        throw ComError(ErrorNumber::CommandRefused,
+                       QStringLiteral("cannot start a transaction within a transaction"), kSource);
+    }
+    // The database begins with the first statement, and with the write lock, where waiting for
+    // another program is possible: a transaction that has read first and then finds another
+    // program writing cannot wait (each would wait for the other) and fails at once. A backup
+    // sent first runs outside it, as on the server.
+    m_beginPending = true;
 }
 
 void SqliteConnection::commitTrans() {
-    runTransactionStep(QStringLiteral("COMMIT TRANSACTION"), QStringLiteral("COMMIT"), true);
+    endTransaction(QStringLiteral("COMMIT TRANSACTION"), QStringLiteral("COMMIT"));
 }
 
 void SqliteConnection::rollbackTrans() {
-    runTransactionStep(QStringLiteral("ROLLBACK TRANSACTION"), QStringLiteral("ROLLBACK"), true);
+    endTransaction(QStringLiteral("ROLLBACK TRANSACTION"), QStringLiteral("ROLLBACK"));
 }
 
 bool SqliteConnection::inTransaction() const {
     sqlite3* db = handle();
-    return db != nullptr && sqlite3_get_autocommit(db) == 0;
+    return m_beginPending || (db != nullptr && sqlite3_get_autocommit(db) == 0);
 }
 
 } // namespace qensys

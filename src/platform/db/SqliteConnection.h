@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Connection.h"
+#include "platform/error/ComError.h"
 
 #include <QElapsedTimer>
 #include <QMap>
@@ -46,10 +47,17 @@ public:
 
 private:
     static int progress(void* self);
+    static int busy(void* self, int count);
+    // Whether the last failure was another program's lock on the file.
+    bool lockedOut() const;
+    ComError lockedError() const;
+    // Runs step under the command time-out, and says in the system's words when the time ran
+    // out or another program kept the database locked.
+    Recordset guarded(const std::function<Recordset()>& step);
     void openDatabase();
     void closeDatabase();
     Recordset runStatement(const QString& sql, const QVariantList& params);
-    void runTransactionStep(const QString& step, const QString& sql, bool onlyInTransaction);
+    void endTransaction(const QString& step, const QString& sql);
 
     QString m_filePath;
     QString m_connectionName;
@@ -60,6 +68,11 @@ private:
     QElapsedTimer m_clock;
     qint64 m_limitMs = 0;
     bool m_timedOut = false;
+    // Waiting for another program's lock: since when, and whether the wait was given up.
+    QElapsedTimer m_busyClock;
+    bool m_lockedOut = false;
+    // Begun by beginTrans, not yet by the database: it begins with the next statement.
+    bool m_beginPending = false;
 };
 
 } // namespace qensys
