@@ -1,5 +1,6 @@
 #include "ScreenshotRunner.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPixmap>
@@ -36,6 +37,14 @@ int ScreenshotRunner::run(QDialog& dialog) {
     }
     if (pages == 0) {
         save(dialog, base);
+    }
+    // A dialog that works on what is ticked is also shown with everything ticked, which
+    // changes nothing until its OK.
+    auto* selectAll = dialog.findChild<QCheckBox*>(u"ChkSelectAll"_s);
+    if (selectAll != nullptr && !selectAll->isChecked()) {
+        selectAll->click();
+        QCoreApplication::processEvents();
+        save(dialog, base + u"-all-ticked"_s);
     }
     dialog.reject();
     return QDialog::Rejected;

@@ -13,7 +13,8 @@ namespace qensys::host {
 
 // Modal runner of the screenshot mode: instead of waiting for the user it lets the dialog load,
 // saves it as code-<code>.png (a dialog with tab pages: code-<code>-page-<n>.png for each visible
-// page) and closes it.
+// page), a dialog with a "select all" box once more with everything ticked as
+// code-<code>-all-ticked.png, and closes it.
 class ScreenshotRunner : public ModalRunner {
 public:
     explicit ScreenshotRunner(const QDir& folder);
