@@ -56,18 +56,19 @@ private:
     QString m_path;
 };
 
+// Writes every key it is given, noting whether all of them were written.
 class IniWriter {
 public:
     explicit IniWriter(QString path) : m_path(std::move(path)) {}
 
-    void write(const QString& key, const QString& value) const {
-        if (!CommonFuncs::WriteIni(value, key, BackupSettings::section(), m_path)) {
-            throw ComError(ErrorNumber::Application, u"无法写入设置文件: %1"_s.arg(m_path), SettingsSource);
-        }
+    void write(const QString& key, const QString& value) {
+        m_written = CommonFuncs::WriteIni(value, key, BackupSettings::section(), m_path) && m_written;
     }
+    bool written() const { return m_written; }
 
 private:
     QString m_path;
+    bool m_written = true;
 };
 
 QString dateText(const QDate& date) {
@@ -111,11 +112,14 @@ bool BackupSettings::load(const QString& iniPath) {
     if (const int kind = ini.integer(u"BackupType"_s); kind >= Daily && kind <= Monthly) {
         BackupType = kind;
     }
+    // A refused time or date leaves the default in place: the next save must not store a
+    // picker's empty value.
     if (const QString time = ini.trimmed(u"StartTime"_s); !time.isEmpty()) {
-        StartTime = parseTime(time);
-        if (!StartTime.isValid()) {
+        const QTime start = parseTime(time);
+        if (!start.isValid()) {
             refuse(u"StartTime"_s, time);
         }
+        StartTime = start;
     }
     if (const int days = ini.integer(u"Daily"_s); days != 0) {
         DailyEvery = QString::number(days);
@@ -146,10 +150,11 @@ bool BackupSettings::load(const QString& iniPath) {
         Week = static_cast<int>(weekday);
     }
     if (const QString date = ini.trimmed(u"StartDate"_s); !date.isEmpty()) {
-        StartDate = parseDate(date);
-        if (!StartDate.isValid()) {
+        const QDate start = parseDate(date);
+        if (!start.isValid()) {
             refuse(u"StartDate"_s, date);
         }
+        StartDate = start;
     }
     if (const QString date = ini.trimmed(u"EndDate"_s); !date.isEmpty()) {
         const QDate end = parseDate(date);
@@ -162,8 +167,8 @@ bool BackupSettings::load(const QString& iniPath) {
     return true;
 }
 
-void BackupSettings::save(const QString& iniPath) const {
-    const IniWriter ini(iniPath);
+bool BackupSettings::save(const QString& iniPath) const {
+    IniWriter ini(iniPath);
     ini.write(u"BackupFile"_s, BackupFile);
     ini.write(u"BackupType"_s, QString::number(BackupType));
     ini.write(u"StartTime"_s, StartTime.toString(u"HH:mm:ss"_s));
@@ -181,6 +186,7 @@ void BackupSettings::save(const QString& iniPath) const {
     ini.write(u"EndDateEnabled"_s, EndDateEnabled ? u"1"_s : u"0"_s);
     ini.write(u"StartDate"_s, dateText(StartDate));
     ini.write(u"EndDate"_s, dateText(EndDate));
+    return ini.written();
 }
 
 } // namespace qensys

@@ -38,8 +38,9 @@ struct BackupSettings {
     // nothing, when the stored end date is refused: loading stops there.
     bool load(const QString& iniPath);
 
-    // Writes every key; raises when the file cannot be written.
-    void save(const QString& iniPath) const;
+    // Writes every key; returns whether all were written. A settings file that cannot be
+    // written (a read-only application folder) stops nothing: the values are a convenience.
+    bool save(const QString& iniPath) const;
 
     // The date and time forms the pickers take: HH:mm:ss (also H:mm), yyyy-MM-dd (also yyyy/M/d)
     // within 1900-01-01 to 9999-12-31. Invalid results mean refused.

@@ -28,4 +28,17 @@ QString restore(const QString& database, const QString& file) {
            u" WITH REPLACE"_s;
 }
 
+QString verifyOnly(const QString& file) {
+    return u"RESTORE VERIFYONLY FROM DISK = "_s + unicodeLiteral(file);
+}
+
+QString headerOnly(const QString& file) {
+    return u"RESTORE HEADERONLY FROM DISK = "_s + unicodeLiteral(file);
+}
+
+QString copyOnly(const QString& database, const QString& file) {
+    return u"BACKUP DATABASE "_s + bracketName(database) + u" TO DISK = "_s + unicodeLiteral(file) +
+           u" WITH COPY_ONLY, INIT"_s;
+}
+
 } // namespace qensys::BackupStatement

@@ -12,6 +12,15 @@ QString build(const QString& database, const QString& file, bool direct);
 // The RESTORE DATABASE statement that replaces database with the content of file.
 QString restore(const QString& database, const QString& file);
 
+// RESTORE VERIFYONLY FROM DISK = N'file': checks that file holds a complete, readable backup.
+QString verifyOnly(const QString& file);
+
+// RESTORE HEADERONLY FROM DISK = N'file': one row per backup set the file holds.
+QString headerOnly(const QString& file);
+
+// A full backup of database into file that leaves the backup chain as it is (COPY_ONLY).
+QString copyOnly(const QString& database, const QString& file);
+
 // text as a Unicode literal, its quotes doubled.
 QString unicodeLiteral(const QString& text);
 

@@ -1,6 +1,9 @@
 #include "maintenance/FrmBackup.h"
 
 #include "maintenance/BackupJobScript.h"
+#include "maintenance/BackupProgressBar.h"
+#include "maintenance/BackupResultLine.h"
+#include "maintenance/BackupService.h"
 #include "maintenance/BackupStatement.h"
 #include "maintenance/CaptionGapOption.h"
 #include "maintenance/HourglassPointer.h"
@@ -98,6 +101,7 @@ FrmBackup::FrmBackup(QWidget* parent) : QDialog(parent) {
     } catch (...) {
         ShowErrorMessage(u"程序错误,请重试!"_s, u"Form_Load"_s);
     }
+    m_result->showRecord(BackupRecord::load(m_iniPath, m_dbName));
 }
 
 QWidget* FrmBackup::buildDailyFrame() {
@@ -236,6 +240,8 @@ void FrmBackup::buildForm() {
     file->addWidget(label(u"Label2"_s, u"备份文件名:"_s));
     file->addWidget(TxtFileName, 1);
     column->addLayout(file);
+    m_result = named(new BackupResultLine, u"BackupResult"_s);
+    column->addWidget(m_result);
 
     CmdOK = named(new QPushButton(u"&O.确定"_s), u"CmdOK"_s);
     CmdCancel = named(new QPushButton(u"&C.取消"_s), u"CmdCancel"_s);
@@ -325,6 +331,7 @@ void FrmBackup::LoadOption() {
     }
 }
 
+// The settings are a convenience: a file that cannot be written does not stop the backup.
 void FrmBackup::SaveOption() {
     try {
         settings().save(m_iniPath);
@@ -337,10 +344,36 @@ QString FrmBackup::GetBackupScript(bool direct) const {
     return BackupStatement::build(m_dbName, TxtFileName->text().trimmed(), direct);
 }
 
-void FrmBackup::refuseFileName(const QString& text) {
+void FrmBackup::refuseFileName(const QString& text, const QString& reason) {
+    // The server's words say why (no such folder, no space left); the message stays the same.
+    const QString shown = reason.isEmpty() ? text : text + u"\r\n\r\n错误描述:"_s + reason;
     UiServices::messages().show(
-        {text, u"错误"_s, MessageIcon::Critical, MessageButtons::Ok, MessageAnswer::Ok});
+        {shown, u"错误"_s, MessageIcon::Critical, MessageButtons::Ok, MessageAnswer::Ok});
     TxtFileName->setFocus();
+}
+
+// After the statement, the file is checked; a backup that fails the check is no backup.
+void FrmBackup::backUpNow(const QString& file) {
+    Connection& connection = HostContext::instance().requireConnection();
+    BackupService service(connection, m_dbName);
+    BackupProgressBar& bar = m_result->progress();
+    service.setProgress(bar.callback());
+    try {
+        Transaction transaction(connection);
+        service.backUp(file);
+        transaction.commit();
+        const BackupRecord record = service.verify(file);
+        bar.finish();
+        record.store(m_iniPath, m_dbName);
+        m_result->showRecord(record);
+        if (!record.verified) {
+            throw ComError(ErrorNumber::Application, u"备份文件未通过校验: "_s + record.reason,
+                           u"VerifyBackup"_s);
+        }
+    } catch (...) {
+        bar.finish();
+        throw;
+    }
 }
 
 void FrmBackup::CmdOK_Click() {
@@ -352,16 +385,14 @@ void FrmBackup::CmdOK_Click() {
     HourglassPointer busy;
     try {
         SaveOption();
-        Connection& connection = HostContext::instance().requireConnection();
-        Transaction transaction(connection);
         if (OptBackup[1]->isChecked()) {
+            Connection& connection = HostContext::instance().requireConnection();
+            Transaction transaction(connection);
             BackupJobScript::WriteScript(connection, settings(), HostContext::instance().Operator, m_dbName);
+            transaction.commit();
         } else {
-            const QString statement = GetBackupScript(true);
-            connection.setCommandTimeout(3000);
-            connection.execute(statement);
+            backUpNow(file);
         }
-        transaction.commit();
         busy.restore();
         Messages::information(u"备份成功!"_s, u"提示"_s);
     } catch (...) {
@@ -369,7 +400,7 @@ void FrmBackup::CmdOK_Click() {
         busy.restore();
         // The server names the file it cannot open: the user has to choose another.
         if (error.number() == ErrorNumber::CommandRefused && error.description().contains(file)) {
-            refuseFileName(u"备份文件名不正确，请重新设置！"_s);
+            refuseFileName(u"备份文件名不正确，请重新设置！"_s, error.description());
         } else {
             ShowErrorMessage(u"备份失败,请重新备份!"_s, u"错误"_s);
         }

@@ -16,6 +16,8 @@ class QTimeEdit;
 
 namespace qensys {
 
+class BackupResultLine;
+class ComError;
 class SpinArrows;
 
 // Database backup: an immediate BACKUP DATABASE to a file on the server, or a server job that
@@ -43,7 +45,8 @@ private:
     void CmdOK_Click();
     void CmbBackupType_Click(int index);
     void ChkEndDate_Click();
-    void refuseFileName(const QString& text);
+    void refuseFileName(const QString& text, const QString& reason = {});
+    void backUpNow(const QString& file);
 
     QString m_iniPath;
     QString m_dbName;
@@ -64,6 +67,7 @@ private:
     std::array<QDateEdit*, 2> DTPDate{};
     QCheckBox* ChkEndDate = nullptr;
     QLineEdit* TxtFileName = nullptr;
+    BackupResultLine* m_result = nullptr;
     QPushButton* CmdOK = nullptr;
     QPushButton* CmdCancel = nullptr;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "maintenance/BackupContents.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -7,8 +9,11 @@ class QPushButton;
 
 namespace qensys {
 
-// Database restore: replaces the host's database with the content of a backup file, after the
-// user confirmed. Closes after a successful restore.
+class BackupContentsView;
+
+// Database restore: shows what a chosen backup file holds, refuses one that fails verification
+// or is not of this system, and after the user confirmed takes a safety copy of the current
+// database and replaces it with the backup. Closes after a successful restore.
 class FrmRestore : public QDialog {
     Q_OBJECT
 public:
@@ -17,8 +22,14 @@ public:
 private:
     void CmdSelFile_Click();
     void CmdOK_Click();
+    void TxtFileName_Validate();
+    // Reads what file holds into m_contents and shows it; raises when it cannot be read at all.
+    void inspect(const QString& file);
+    bool confirm();
 
     QString m_dbName;
+    BackupContents m_contents;
+    BackupContentsView* m_view = nullptr;
     QLineEdit* TxtFileName = nullptr;
     QPushButton* CmdSelFile = nullptr;
     QPushButton* CmdOK = nullptr;

@@ -1,10 +1,13 @@
 #include "maintenance/RestoreRunner.h"
 
 #include "maintenance/BackupStatement.h"
+#include "maintenance/CommandTimeoutScope.h"
 #include "platform/db/Connection.h"
+#include "platform/error/ComError.h"
 #include "platform/services/SqlIdentifier.h"
 
 #include <exception>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -15,37 +18,27 @@ namespace {
 // A restore of a large database takes long; the caller's time-out comes back afterwards.
 constexpr int RestoreTimeout = 3000;
 
-class TimeoutScope {
-public:
-    TimeoutScope(Connection& connection, int seconds)
-        : m_connection(connection), m_saved(connection.commandTimeout()) {
-        m_connection.setCommandTimeout(seconds);
-    }
-    ~TimeoutScope() { m_connection.setCommandTimeout(m_saved); }
-    TimeoutScope(const TimeoutScope&) = delete;
-    TimeoutScope& operator=(const TimeoutScope&) = delete;
-
-private:
-    Connection& m_connection;
-    int m_saved;
-};
-
 } // namespace
 
 void run(Connection& connection, const QString& database, const QString& file) {
-    const TimeoutScope timeout(connection, RestoreTimeout);
     const QString restore = BackupStatement::restore(database, file);
     if (connection.backend() == Connection::Backend::Embedded) {
+        const CommandTimeoutScope timeout(connection, RestoreTimeout);
         connection.execute(restore);
         return;
     }
+    const std::unique_ptr<Connection> master =
+        connection.openPeer(u"master"_s, Connection::Access::ReadWrite);
+    if (!master) {
+        throw ComError(ErrorNumber::CommandRefused, u"无法打开到 master 数据库的连接"_s, u"RestoreRunner"_s);
+    }
+    master->setCommandTimeout(RestoreTimeout);
     const QString name = bracketName(database);
-    connection.execute(u"USE master"_s);
     std::exception_ptr failure;
     // Each step back runs even when an earlier one failed; the first failure is the one reported.
     const auto step = [&](const QString& sql) {
         try {
-            connection.execute(sql);
+            master->execute(sql);
         } catch (...) {
             if (!failure) {
                 failure = std::current_exception();
@@ -57,7 +50,13 @@ void run(Connection& connection, const QString& database, const QString& file) {
         step(restore);
     }
     step(u"ALTER DATABASE "_s + name + u" SET MULTI_USER"_s);
-    step(u"USE "_s + name);
+    try {
+        connection.reconnect();
+    } catch (...) {
+        if (!failure) {
+            failure = std::current_exception();
+        }
+    }
     if (failure) {
         std::rethrow_exception(failure);
     }

@@ -1,4 +1,5 @@
 #include "BackupDialogTest.h"
+#include "maintenance/BackupRecord.h"
 #include "platform/db/RecordingConnection.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/error/ComError.h"
@@ -6,19 +7,29 @@
 #include "shell/System.h"
 #include "shell/trelSystemType.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QTimeEdit>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -133,6 +144,17 @@ TEST_F(FrmBackupTest, StoredValuesLoadByTheirRules) {
          [](QDialog& dialog) {
              EXPECT_EQ(dialog.findChild<QComboBox*>(u"CmbBackupType"_s)->currentIndex(), 1);
              EXPECT_EQ(dialog.findChild<QLineEdit*>(u"TxtDaily"_s)->text(), u"1"_s);
+             // The picker keeps its default rather than an empty time.
+             EXPECT_LE(
+                 std::abs(
+                     dialog.findChild<QTimeEdit*>(u"DTPStartTime"_s)->time().secsTo(QTime::currentTime())),
+                 5);
+         },
+         true},
+        {"an unreadable start date ends the loading, the picker keeps today",
+         {{u"StartDate"_s, u"2027-13-45"_s}},
+         [](QDialog& dialog) {
+             EXPECT_EQ(dialog.findChild<QDateEdit*>(u"DTPDate_0"_s)->date(), QDate::currentDate());
          },
          true},
         {"an interval that is not a number ends the loading", {{u"Daily"_s, u"abc"_s}}, kind(0), true},
@@ -273,6 +295,8 @@ TEST_F(FrmBackupTest, ImmediateBackupSendsTheTrimmedStatementInsideTheTransactio
         u"ZelkorSoft',INIT,"
         u"NOUNLOAD,NAME = N'Backup by ZelkorSoft',SKIP,STATS=10,NOFORMAT"_s,
         u"COMMIT TRANSACTION"_s,
+        u"RESTORE VERIFYONLY FROM DISK = N'D:\\bak\\prod.bak'"_s,
+        u"RESTORE HEADERONLY FROM DISK = N'D:\\bak\\prod.bak'"_s,
     };
     EXPECT_EQ(recording.statements(), expected);
     EXPECT_EQ(recording.commandTimeout(), 3000);
@@ -336,16 +360,137 @@ TEST_F(FrmBackupTest, ScheduledBackupOnTheEmbeddedDatabaseIsRefusedClearly) {
 TEST_F(FrmBackupTest, AnEmbeddedBackupPlaceThatCannotTakeTheFileAsksForAnotherFileName) {
     fillRows();
     const QString rows = scalar(u"SELECT COUNT(*) FROM Options"_s);
-    for (const QString& file : {folder() + u"no such folder/x.bak"_s, folder(), connection().filePath()}) {
-        SCOPED_TRACE(file.toStdString());
+    // A file that is not a backup is somebody's document: never written over.
+    const QString notes = folder() + u"notes.txt"_s;
+    QFile document(notes);
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+    document.write("minutes of the meeting");
+    document.close();
+    const struct {
+        QString file;
+        QString reason;
+    } cases[] = {
+        {folder() + u"no such folder/x.bak"_s, u"the folder does not exist"_s},
+        {folder(), u"it is a folder"_s},
+        {connection().filePath(), u"the database file itself"_s},
+        {notes, u"not a database backup"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
         messages().clear();
-        backUp(file, false);
+        backUp(c.file, false);
         expectLastMessage(u"备份文件名不正确，请重新设置！"_s, u"错误"_s, MessageIcon::Critical);
+        EXPECT_TRUE(messages().shown().last().text.contains(u"错误描述:"_s + u"Cannot open backup device"_s));
+        EXPECT_TRUE(messages().shown().last().text.contains(c.reason))
+            << messages().shown().last().text.toStdString();
         EXPECT_FALSE(connection().inTransaction());
         EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM Options"_s), rows);
     }
     EXPECT_FALSE(QFile::exists(folder() + u"no such folder/x.bak"_s));
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files).filter(u".bak"_s), QStringList());
+    ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+    EXPECT_EQ(document.readAll(), "minutes of the meeting");
+}
+
+TEST_F(FrmBackupTest, AVerifiedBackupShowsItsLineNowAndOnTheNextOpening) {
+    fillRows();
+    const QString file = folder() + u"verified.bak"_s;
+    QString shown;
+    backUp(file, false, [&](QDialog& dialog) {
+        EXPECT_EQ(control<QLabel>(dialog, u"LblBackupResult"_s)->text(), u"尚无备份记录"_s);
+        QObject::connect(control<QAbstractButton>(dialog, u"CmdOK"_s), &QAbstractButton::clicked, &dialog,
+                         [&] { shown = dialog.findChild<QLabel*>(u"LblBackupResult"_s)->text(); });
+    });
+    expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
+    for (const QString& part : {file, BackupRecord::sizeText(QFileInfo(file).size()), u"已校验"_s,
+                                QDate::currentDate().toString(u"yyyy-MM-dd"_s)}) {
+        EXPECT_TRUE(shown.contains(part)) << shown.toStdString();
+    }
+    open(trelSysDataBackup, [&](QDialog& dialog) {
+        EXPECT_EQ(control<QLabel>(dialog, u"LblBackupResult"_s)->text(), shown);
+        EXPECT_TRUE(control<QProgressBar>(dialog, u"PrgBackup"_s)->isHidden());
+    });
+}
+
+TEST_F(FrmBackupTest, AFailedVerificationIsAnErrorAndNotASuccess) {
+    RecordingConnection recording;
+    recording.scriptFailure(u"RESTORE VERIFYONLY"_s,
+                            ComError(ErrorNumber::CommandRefused,
+                                     u"The media family on device is incorrectly formed."_s,
+                                     u"Microsoft OLE DB"_s));
+    system().setConnect(&recording);
+    system().setDBName(u"Prod"_s);
+    backUp(u"D:\\bak\\prod.bak"_s, false);
+    ASSERT_EQ(messages().shown().size(), 1);
+    expectLastMessage(u"备份失败,请重新备份!"_s, u"错误"_s, MessageIcon::Critical);
+    EXPECT_TRUE(messages().shown().last().text.contains(u"incorrectly formed"_s));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    const BackupRecord kept = BackupRecord::load(iniPath(), u"Prod"_s);
+    EXPECT_FALSE(kept.verified);
+    EXPECT_TRUE(kept.reason.contains(u"incorrectly formed"_s));
+}
+
+// The stored values are a convenience; neither a refused stored time or date nor a settings
+// file that cannot be written stops the backup or stores an empty picker value.
+TEST_F(FrmBackupTest, StoredValuesThatFailNeverStopTheBackupNorComeBackEmpty) {
+    fillRows();
+    const QString file = folder() + u"kept.bak"_s;
+    store({{u"StartTime"_s, u"25:61:00"_s}});
+    backUp(file, false);
+    expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
+    EXPECT_LE(std::abs(QTime::fromString(stored(u"StartTime"_s), u"HH:mm:ss"_s).secsTo(QTime::currentTime())),
+              5);
+    store({{u"StartDate"_s, u"2027-13-45"_s}});
+    backUp(file, false);
+    EXPECT_EQ(stored(u"StartDate"_s), QDate::currentDate().toString(u"yyyy-MM-dd"_s));
+
+    QFile::remove(iniPath());
+    ASSERT_TRUE(QDir(folder()).mkdir(u"Setting.ini"_s)); // cannot be written as a file
+    QFile::remove(file);
+    messages().clear();
+    backUp(file, false);
+    expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
+    EXPECT_TRUE(QFile::exists(file));
+}
+
+// A backup killed midway leaves its partial file; the next backup to the same file removes it,
+// unless a backup that is still running holds it.
+TEST_F(FrmBackupTest, LeftoversOfAKilledBackupGoWithTheNextOne) {
+    fillRows();
+    const QString file = folder() + u"nightly.bak"_s;
+    const QString stale = file + u".partial-Ab12Cd"_s;
+    const QString running = file + u".partial-Ef34Gh"_s;
+    for (const QString& leftover : {stale, running}) {
+        QFile partial(leftover);
+        ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
+        partial.write(QByteArray(4096, '\0'));
+    }
+    const int held = ::open(QFile::encodeName(running).constData(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    backUp(file, false);
+    ::close(held);
+    expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_TRUE(QFile::exists(running));
+}
+
+// A disk that fills up mid-copy: the Part's message, the system's reason below it, no file.
+TEST_F(FrmBackupTest, AFullDiskKeepsTheMessageAndGivesTheSystemsReason) {
+    fillRows();
+    const QString file = folder() + u"full.bak"_s;
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 8192; // smaller than the database: the copy stops as on a full disk
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    backUp(file, false);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    expectLastMessage(u"备份文件名不正确，请重新设置！"_s, u"错误"_s, MessageIcon::Critical);
+    EXPECT_TRUE(messages().shown().last().text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << messages().shown().last().text.toStdString();
+    EXPECT_EQ(QDir(folder()).entryList({u"full.bak*"_s}, QDir::Files), QStringList());
 }
 
 } // namespace

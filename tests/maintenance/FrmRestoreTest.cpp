@@ -1,4 +1,5 @@
 #include "BackupDialogTest.h"
+#include "QtPrinters.h"
 #include "maintenance/BackupStatement.h"
 #include "maintenance/RestoreRunner.h"
 #include "platform/db/RecordingConnection.h"
@@ -11,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <functional>
 #include <sqlite3.h>
 
@@ -78,7 +81,13 @@ TEST_F(FrmRestoreTest, RestoreBringsBackTheRowsOfTheBackup) {
     EXPECT_EQ(question.buttons, MessageButtons::YesNo);
     EXPECT_TRUE(question.text.contains(m_backup) && question.text.contains(u"[host]"_s))
         << question.text.toStdString();
-    EXPECT_EQ(messages().shown().last().text, u"数据库恢复成功!"_s);
+    // The success message names the safety copy, which holds the data from before the restore.
+    const QString done = messages().shown().last().text;
+    EXPECT_TRUE(done.startsWith(u"数据库恢复成功!"_s));
+    const QString safety = done.section(u'\n', -1);
+    ASSERT_TRUE(QFileInfo::exists(safety)) << done.toStdString();
+    EXPECT_EQ(restore(safety, MessageAnswer::Yes), QDialog::Accepted);
+    EXPECT_EQ(optionValue(), u"changed after the backup"_s);
 }
 
 // The host and the dialogs keep the same connection object across the file replacement.
@@ -103,25 +112,13 @@ TEST_F(FrmRestoreTest, TheConnectionKeepsWorkingAfterARestore) {
     EXPECT_EQ(live.dir().entryList({live.fileName() + u"*"_s}, QDir::Files), QStringList{live.fileName()});
 }
 
-// The file cannot be replaced while this connection is in a transaction or another connection
-// holds it (its write-ahead log would be applied to the new file): refused, nothing changes.
-TEST_F(FrmRestoreTest, RestoreIsRefusedWhileTheDatabaseIsInUse) {
+TEST_F(FrmRestoreTest, RestoreIsRefusedInsideAnOpenTransaction) {
     connection().beginTrans();
     connection().execute(u"UPDATE Options SET Data = 'in the transaction' WHERE Name = ?"_s, {m_name});
     EXPECT_THROW(RestoreRunner::run(connection(), u"host"_s, m_backup), ComError);
     EXPECT_EQ(optionValue(), u"in the transaction"_s);
     connection().rollbackTrans();
     EXPECT_EQ(optionValue(), u"changed after the backup"_s);
-
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(connection().filePath()).constData(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=WAL; UPDATE Options SET Data = 'in the log'", nullptr,
-                           nullptr, nullptr),
-              SQLITE_OK);
-    EXPECT_THROW(RestoreRunner::run(connection(), u"host"_s, m_backup), ComError);
-    EXPECT_EQ(optionValue(), u"in the log"_s);
-    sqlite3_close(other);
-    EXPECT_EQ(optionValue(), u"in the log"_s);
 }
 
 TEST_F(FrmRestoreTest, AnsweringNoChangesNothing) {
@@ -139,51 +136,111 @@ TEST_F(FrmRestoreTest, AFileThatIsNotABackupOfThisDatabaseIsRefusedAndNothingCha
     const QString other = folder() + u"other.db"_s;
     SqliteConnection(other, true).execute(u"CREATE TABLE Unrelated (Id int)"_s);
 
+    const QStringList before = QDir(folder()).entryList(QDir::Files);
     for (const QString& file : {text, other, folder() + u"missing.bak"_s}) {
         SCOPED_TRACE(file.toStdString());
         messages().clear();
         EXPECT_EQ(restore(file, MessageAnswer::Yes), -1);
-        ASSERT_EQ(messages().shown().size(), 2);
-        EXPECT_TRUE(messages().shown().last().text.startsWith(u"数据库恢复失败"_s));
+        // Refused before the question, with the reason.
+        ASSERT_EQ(messages().shown().size(), 1);
+        EXPECT_TRUE(messages().shown().last().text.startsWith(u"此文件不能用于恢复数据库"_s));
         EXPECT_TRUE(messages().shown().last().text.contains(file));
-        EXPECT_EQ(messages().shown().last().icon, MessageIcon::Critical);
+        EXPECT_EQ(messages().shown().last().icon, MessageIcon::Information);
         EXPECT_EQ(optionValue(), u"changed after the backup"_s);
     }
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), before);
 }
 
-TEST_F(FrmRestoreTest, TheBrowseButtonFillsTheChosenFile) {
+TEST_F(FrmRestoreTest, AChosenFileShowsWhatItHoldsBeforeAnythingIsAsked) {
     FileChooser::setCurrent(std::make_unique<ScriptedFileChooser>(m_backup));
     open(trelSysRestore, [&](QDialog& dialog) {
         click(dialog, u"CmdSelFile"_s);
         EXPECT_EQ(control<QLineEdit>(dialog, u"TxtFileName"_s)->text(), m_backup);
+        const QString shown = control<QLabel>(dialog, u"LblBackupContents"_s)->text();
+        for (const QString& part :
+             {u"大小: "_s, u"本系统数据库: 是"_s, u"公司名称: "_s, u"最新业务日期: "_s, u"校验: 已校验"_s}) {
+            EXPECT_TRUE(shown.contains(part)) << shown.toStdString();
+        }
     });
+    EXPECT_TRUE(messages().shown().isEmpty());
 }
 
-TEST_F(FrmRestoreTest, OnTheServerTheDatabaseGoesBackToMultiUserWhateverHappens) {
-    const QStringList sequence{
-        u"USE master"_s,
+// On the server: the header and the verification before the question, a copy-only safety backup
+// beside the chosen file, then the restore sequence on a connection of its own to master.
+TEST_F(FrmRestoreTest, OnTheServerTheSequenceRunsFromMasterAndEndsMultiUserWhateverHappens) {
+    const QString file = u"D:\\bak\\prod.bak"_s;
+    const QStringList restoreSequence{
         u"ALTER DATABASE [Prod] SET SINGLE_USER WITH ROLLBACK IMMEDIATE"_s,
         u"RESTORE DATABASE [Prod] FROM DISK = N'D:\\bak\\prod.bak' WITH REPLACE"_s,
         u"ALTER DATABASE [Prod] SET MULTI_USER"_s,
-        u"USE [Prod]"_s,
     };
-    for (const bool fails : {false, true}) {
-        SCOPED_TRACE(fails ? "restore refused" : "restore done");
+    const QRegularExpression safetyCopy(
+        uR"(^BACKUP DATABASE \[Prod\] TO DISK = N'D:\\bak\\Prod-before-restore-\d{8}-\d{6}\.bak' WITH COPY_ONLY, INIT$)"_s);
+    struct Case {
+        const char* name;
+        const char16_t* failOn;
+        bool restored;
+    };
+    for (const Case& c :
+         {Case{"restore done", nullptr, true}, Case{"restore refused", u"RESTORE DATABASE", false},
+          Case{"safety copy refused", u"COPY_ONLY", false}}) {
+        SCOPED_TRACE(c.name);
         messages().clear();
         RecordingConnection recording;
-        if (fails) {
+        recording.setDatabaseName(u"Prod"_s);
+        recording.scriptResult(
+            u"RESTORE HEADERONLY"_s,
+            Recordset({u"DatabaseName"_s, u"BackupFinishDate"_s, u"BackupSize"_s},
+                      {{u"Prod"_s, QDateTime(QDate(2026, 12, 1), QTime(2, 30)), 123456789}}));
+        if (c.failOn != nullptr) {
             recording.scriptFailure(
-                u"RESTORE DATABASE"_s,
+                QString::fromUtf16(c.failOn),
                 ComError(ErrorNumber::CommandRefused, u"The media set is damaged."_s, u"SQL"_s));
         }
         system().setConnect(&recording);
         system().setDBName(u"Prod"_s);
-        restore(u"D:\\bak\\prod.bak"_s, MessageAnswer::Yes);
-        EXPECT_EQ(recording.statements(), sequence);
-        EXPECT_TRUE(
-            messages().shown().last().text.startsWith(fails ? u"数据库恢复失败"_s : u"数据库恢复成功!"_s));
+        restore(file, MessageAnswer::Yes);
+
+        const QStringList& sent = recording.statements();
+        ASSERT_GE(sent.size(), 3);
+        EXPECT_EQ(sent.mid(0, 2), (QStringList{u"RESTORE HEADERONLY FROM DISK = N'D:\\bak\\prod.bak'"_s,
+                                               u"RESTORE VERIFYONLY FROM DISK = N'D:\\bak\\prod.bak'"_s}));
+        EXPECT_TRUE(safetyCopy.match(sent.at(2)).hasMatch()) << sent.at(2).toStdString();
+        const QString copyName = sent.at(2).section(u'\'', 1, 1);
+        if (QString::fromUtf16(c.failOn ? c.failOn : u"") == u"COPY_ONLY"_s) {
+            // No safety copy, no restore.
+            EXPECT_EQ(sent.size(), 3);
+        } else {
+            EXPECT_EQ(sent.at(3), u"RESTORE VERIFYONLY FROM DISK = N'"_s + copyName + u"'"_s);
+            EXPECT_EQ(sent.mid(4), restoreSequence);
+            for (qsizetype i = 4; i < sent.size(); ++i) {
+                EXPECT_EQ(recording.contexts().at(i), u"master"_s) << sent.at(i).toStdString();
+            }
+        }
+        EXPECT_TRUE(messages().shown().last().text.startsWith(c.restored ? u"数据库恢复成功!"_s
+                                                                         : u"数据库恢复失败"_s));
         EXPECT_EQ(recording.commandTimeout(), 30);
     }
+}
+
+TEST_F(FrmRestoreTest, ABackupOfAnotherDatabaseAsksASecondQuestion) {
+    RecordingConnection recording;
+    recording.scriptResult(u"RESTORE HEADERONLY"_s,
+                           Recordset({u"DatabaseName"_s, u"BackupFinishDate"_s, u"BackupSize"_s},
+                                     {{u"Test"_s, QDateTime(QDate(2026, 12, 1), QTime(2, 30)), 1024}}),
+                           true);
+    system().setConnect(&recording);
+    system().setDBName(u"Prod"_s);
+    messages().pushAnswer(MessageAnswer::Yes);
+    messages().pushAnswer(MessageAnswer::No);
+    open(trelSysRestore, [&](QDialog& dialog) {
+        setText(dialog, u"TxtFileName"_s, u"D:\\bak\\test.bak"_s);
+        click(dialog, u"CmdOK"_s);
+    });
+    ASSERT_EQ(messages().shown().size(), 2);
+    EXPECT_TRUE(messages().shown().last().text.contains(u"[Test]"_s));
+    EXPECT_EQ(messages().shown().last().defaultAnswer, MessageAnswer::No);
+    EXPECT_EQ(recording.statements().size(), 2); // the header and the verification only
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <QObject>
 #include <QVariantList>
+#include <functional>
+#include <memory>
 
 namespace qensys {
 
@@ -37,8 +39,36 @@ public:
     void setCommandTimeout(int seconds) { m_commandTimeout = seconds; }
     int commandTimeout() const { return m_commandTimeout; }
 
+    // Called while a long BACKUP or RESTORE runs, with the bytes done and the bytes in all
+    // (0: not known), where the backend can tell; the caller may process events in it.
+    using Progress = std::function<void(qint64 done, qint64 total)>;
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
+    void reportProgress(qint64 done, qint64 total) const {
+        if (m_progress) {
+            m_progress(done, total);
+        }
+    }
+
+    // Another connection of the same backend and login to another database: on SQL Server a
+    // database of the same server (master, for a restore), on the embedded backend another
+    // database file. nullptr when the backend cannot open one.
+    enum class Access { ReadWrite, ReadOnly };
+    virtual std::unique_ptr<Connection> openPeer(const QString& database, Access access) const {
+        Q_UNUSED(database);
+        Q_UNUSED(access);
+        return nullptr;
+    }
+
+    // The local file that holds the database, when the backend keeps it in one ("" otherwise).
+    virtual QString databaseFile() const { return {}; }
+
+    // Opens the session anew after the server ended it (a restore ends every session in the
+    // database it replaces).
+    virtual void reconnect() {}
+
 private:
     int m_commandTimeout = 30;
+    Progress m_progress;
 };
 
 } // namespace qensys

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -25,9 +26,20 @@ namespace qensys::EmbeddedBackup {
 namespace {
 
 const QString Source = u"EmbeddedBackup"_s;
+// Bytes copied between two progress reports: often enough for a responsive window, seldom
+// enough to cost nothing.
+constexpr qint64 ProgressChunk = qint64{16} << 20;
+// Pages the online backup copies between two progress reports.
+constexpr int ProgressPages = 1024;
+// Virtual machine steps of the integrity check between two progress reports.
+constexpr int CheckSteps = 100000;
+// The name a backup in the making has beside its target: "<target><marker>XXXXXX".
+const QString PartialMarker = u".partial-"_s;
+
+enum class Kind { Backup, Restore, Verify, Header };
 
 struct Statement {
-    bool restore = false;
+    Kind kind = Kind::Backup;
     QString file;
 };
 
@@ -39,20 +51,30 @@ struct Statement {
     refuse(u"Cannot open backup device '%1'. Operating system error: %2."_s.arg(file, reason));
 }
 
-// BACKUP DATABASE [name] TO DISK = N'file' ... and RESTORE DATABASE [name] FROM DISK = N'file' ...
+QString systemError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// BACKUP DATABASE [name] TO DISK = N'file' ..., RESTORE DATABASE [name] FROM DISK = N'file' ...
+// and RESTORE VERIFYONLY|HEADERONLY FROM DISK = N'file'.
 Statement parse(const QString& sql) {
     static const QRegularExpression pattern(
-        uR"(^\s*(BACKUP|RESTORE)\s+DATABASE\s+(\[(?:[^\]]|\]\])*\]|[^\s\[]+)\s+(TO|FROM)\s+DISK\s*=\s*N?'((?:[^']|'')*)'(?:\s+WITH\b.*)?\s*;?\s*$)"_s,
+        uR"(^\s*(BACKUP|RESTORE)\s+(?:DATABASE\s+(?:\[(?:[^\]]|\]\])*\]|[^\s\[]+)|(VERIFYONLY|HEADERONLY))\s+(TO|FROM)\s+DISK\s*=\s*N?'((?:[^']|'')*)'(?:\s+WITH\b.*)?\s*;?\s*$)"_s,
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = pattern.match(sql);
     const bool restore =
         match.hasMatch() && match.captured(1).compare(u"RESTORE"_s, Qt::CaseInsensitive) == 0;
     const bool from = match.hasMatch() && match.captured(3).compare(u"FROM"_s, Qt::CaseInsensitive) == 0;
-    if (!match.hasMatch() || restore != from) {
+    const QString only = match.captured(2).toUpper();
+    if (!match.hasMatch() || restore != from || (!only.isEmpty() && !restore)) {
         refuse(u"Incorrect syntax near '%1'."_s.arg(sql.simplified().left(60)));
     }
+    Kind kind = restore ? Kind::Restore : Kind::Backup;
+    if (!only.isEmpty()) {
+        kind = only == u"VERIFYONLY"_s ? Kind::Verify : Kind::Header;
+    }
     // One database per file: the name is not needed to find it.
-    return {restore, match.captured(4).replace(u"''"_s, u"'"_s)};
+    return {kind, match.captured(4).replace(u"''"_s, u"'"_s)};
 }
 
 struct SqliteCloser {
@@ -71,27 +93,38 @@ SqliteHandle open(const QString& file, int flags, QString& error) {
     return handle;
 }
 
-// Copies every page of from into to in one step; the error text of the side that failed, or "".
-QString copyPages(sqlite3* to, sqlite3* from) {
+// Copies every page of from into to, reporting progress as it goes; the error text of the side
+// that failed, or "". A failure before the end leaves to as it was (its transaction rolls back).
+QString copyPages(const Connection& progress, sqlite3* to, sqlite3* from) {
     sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
     if (backup == nullptr) {
         return QString::fromUtf8(sqlite3_errmsg(to));
     }
-    const int stepped = sqlite3_backup_step(backup, -1);
+    int stepped = SQLITE_OK;
+    while ((stepped = sqlite3_backup_step(backup, ProgressPages)) == SQLITE_OK) {
+        const qint64 pages = sqlite3_backup_pagecount(backup);
+        progress.reportProgress(pages - sqlite3_backup_remaining(backup), pages);
+    }
     const int finished = sqlite3_backup_finish(backup);
+    if (stepped == SQLITE_BUSY || stepped == SQLITE_LOCKED) {
+        return u"数据库正被其他程序使用 (%1)"_s.arg(QString::fromUtf8(sqlite3_errstr(stepped)));
+    }
     if (stepped != SQLITE_DONE) {
         return QString::fromUtf8(sqlite3_errstr(stepped));
     }
     return finished == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(to));
 }
 
-bool syncPath(const QString& path, int flags) {
+// Flushes the file or folder at path to disk; the system's reason when it cannot, else "".
+QString syncPath(const QString& path, int flags) {
     const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
     if (fd < 0) {
-        return false;
+        return systemError();
     }
     const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
+    const QString reason = synced ? QString() : systemError();
+    ::close(fd);
+    return reason;
 }
 
 QString pragmaText(sqlite3* db, const char* pragma) {
@@ -133,16 +166,20 @@ private:
     bool m_locked = false;
 };
 
-// Copies the whole of from into to (both open descriptors at offset 0) in the kernel where it can.
-bool copyFile(int from, int to) {
+// Copies the whole of from into to (both open descriptors at offset 0) in the kernel where it
+// can, reporting progress; the system's reason when it fails (a full disk), else "".
+QString copyFile(const Connection& progress, int from, int to, qint64 total) {
+    qint64 done = 0;
     ssize_t copied = 0;
-    while ((copied = ::copy_file_range(from, nullptr, to, nullptr, std::size_t{1} << 30, 0)) > 0) {
+    while ((copied = ::copy_file_range(from, nullptr, to, nullptr, ProgressChunk, 0)) > 0) {
+        done += copied;
+        progress.reportProgress(done, total);
     }
     if (copied == 0) {
-        return true;
+        return {};
     }
     if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-        return false;
+        return systemError();
     }
     std::vector<char> buffer(std::size_t{4} << 20);
     ssize_t read = 0;
@@ -151,34 +188,39 @@ bool copyFile(int from, int to) {
             const ssize_t step =
                 ::write(to, buffer.data() + written, static_cast<std::size_t>(read - written));
             if (step < 0) {
-                return false;
+                return systemError();
             }
             written += step;
         }
+        done += read;
+        progress.reportProgress(done, total);
     }
-    return read == 0;
+    return read == 0 ? QString() : systemError();
 }
 
 // Writes a consistent copy of the live database into the open file at to. With a rollback
 // journal the database file itself is consistent while a read transaction is held, so it is
 // copied as it is; otherwise (a WAL database, or pending writes of this connection) SQLite's
 // online backup copies it page by page.
-QString copyDatabase(sqlite3* live, const QString& to) {
+QString copyDatabase(const SqliteConnection& connection, const QString& to) {
+    sqlite3* live = connection.handle();
     const QString livePath = QString::fromUtf8(sqlite3_db_filename(live, "main"));
     if (!livePath.isEmpty() && sqlite3_txn_state(live, "main") != SQLITE_TXN_WRITE &&
         pragmaText(live, "PRAGMA journal_mode").compare(u"wal"_s, Qt::CaseInsensitive) != 0) {
         const ReadLock lock(live);
         const int source = ::open(QFile::encodeName(livePath).constData(), O_RDONLY | O_CLOEXEC);
         const int target = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        const bool copied = lock.locked() && source >= 0 && target >= 0 && copyFile(source, target);
-        const QString failure = copied ? QString() : QString::fromLocal8Bit(std::strerror(errno));
+        QString failure = source < 0 || target < 0 ? systemError() : QString();
+        if (lock.locked() && failure.isEmpty()) {
+            failure = copyFile(connection, source, target, QFileInfo(livePath).size());
+        }
         for (const int fd : {source, target}) {
             if (fd >= 0) {
                 ::close(fd);
             }
         }
         if (lock.locked()) {
-            return copied ? QString() : failure;
+            return failure;
         }
     }
     QString error;
@@ -188,7 +230,7 @@ QString copyDatabase(sqlite3* live, const QString& to) {
     }
     // The copy is made durable in one fsync afterwards; its own journal would only double the writes.
     sqlite3_exec(copy.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-    return copyPages(copy.get(), live);
+    return copyPages(connection, copy.get(), live);
 }
 
 // Mode of a new file, as the process would create it.
@@ -196,6 +238,34 @@ mode_t newFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
+}
+
+// Whether the file at path may be overwritten by a backup: missing, empty, or a database file
+// (an older backup). Anything else is somebody's document.
+bool holdsBackupOrNothing(const QString& path) {
+    QFile file(path);
+    if (!file.exists() || file.size() == 0) {
+        return true;
+    }
+    static const QByteArray header("SQLite format 3", 16); // with its terminating zero
+    return file.open(QIODevice::ReadOnly) && file.read(header.size()) == header;
+}
+
+// Removes what a backup to target that was killed midway left beside it. A backup in the
+// making holds a lock on its file, so a running one in another process is left alone.
+void removeLeftovers(const QFileInfo& target) {
+    const QDir folder = target.absoluteDir();
+    for (const QString& name : folder.entryList({target.fileName() + PartialMarker + u"*"_s}, QDir::Files)) {
+        const QByteArray path = QFile::encodeName(folder.absoluteFilePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            ::unlink(path.constData());
+        }
+        ::close(fd);
+    }
 }
 
 // A consistent copy of the live database, written beside the target and renamed over it once
@@ -213,18 +283,24 @@ void backupTo(SqliteConnection& connection, const QString& file) {
         target.canonicalFilePath() == QFileInfo(connection.filePath()).canonicalFilePath()) {
         refuseDevice(file, u"it is the database file itself"_s);
     }
-    QTemporaryFile temporary(target.absoluteFilePath() + u".XXXXXX"_s);
+    // As the server does, a backup is written over an older backup but never over another file.
+    if (!holdsBackupOrNothing(target.absoluteFilePath())) {
+        refuseDevice(file, u"the file is not a database backup and is not overwritten"_s);
+    }
+    removeLeftovers(target);
+    QTemporaryFile temporary(target.absoluteFilePath() + PartialMarker + u"XXXXXX"_s);
     if (!temporary.open()) {
         refuseDevice(file, temporary.errorString());
     }
-    ::fchmod(static_cast<int>(temporary.handle()), newFileMode());
-    temporary.close();
-    const QString error = copyDatabase(connection.handle(), temporary.fileName());
+    const int handle = static_cast<int>(temporary.handle());
+    ::flock(handle, LOCK_EX);
+    ::fchmod(handle, newFileMode());
+    QString error = copyDatabase(connection, temporary.fileName());
+    if (error.isEmpty()) {
+        error = syncPath(temporary.fileName(), O_RDWR);
+    }
     if (!error.isEmpty()) {
         refuseDevice(file, error);
-    }
-    if (!syncPath(temporary.fileName(), O_RDWR)) {
-        refuseDevice(file, u"the copy could not be flushed to disk"_s);
     }
     std::error_code renamed;
     std::filesystem::rename(QFile::encodeName(temporary.fileName()).toStdString(),
@@ -233,6 +309,7 @@ void backupTo(SqliteConnection& connection, const QString& file) {
         refuseDevice(file, QString::fromStdString(renamed.message()));
     }
     temporary.setAutoRemove(false);
+    temporary.close();
     syncPath(target.absolutePath(), O_RDONLY | O_DIRECTORY);
 }
 
@@ -254,9 +331,8 @@ QSet<QString> tablesOf(sqlite3* db, QString& error) {
     return tables;
 }
 
-// Replaces the live database file with a copy of the backup in one step, after checking that
-// the file is a backup of this system's database: a database holding every table the live one has.
-void restoreFrom(SqliteConnection& connection, const QString& file) {
+// Opens a backup file for reading; raises when it is not a database.
+SqliteHandle openBackup(const QString& file) {
     if (!QFileInfo(file).isFile()) {
         refuseDevice(file, u"the file does not exist"_s);
     }
@@ -265,65 +341,115 @@ void restoreFrom(SqliteConnection& connection, const QString& file) {
     if (!backup) {
         refuseDevice(file, error);
     }
-    const QSet<QString> backupTables = tablesOf(backup.get(), error);
-    if (!error.isEmpty() || backupTables.isEmpty()) {
+    const QSet<QString> tables = tablesOf(backup.get(), error);
+    if (!error.isEmpty() || tables.isEmpty()) {
         refuse(u"'%1' 不是数据库备份文件%2，数据库未作任何改变。"_s.arg(
             file, error.isEmpty() ? QString() : u" (%1)"_s.arg(error)));
     }
+    return backup;
+}
+
+// The tables of the live database that the backup lacks, sorted.
+QStringList missingTables(const SqliteConnection& connection, sqlite3* backup) {
+    QString error;
+    const QSet<QString> backupTables = tablesOf(backup, error);
     const QSet<QString> liveTables = tablesOf(connection.handle(), error);
     if (!error.isEmpty()) {
         refuse(error);
     }
     QStringList missing = (liveTables - backupTables).values();
-    if (!missing.isEmpty()) {
-        missing.sort();
+    missing.sort();
+    return missing;
+}
+
+// Opens a backup file for reading and checks that it is a database holding every table the
+// live one has: a backup of this system's database.
+SqliteHandle openBackupOfThisSystem(const SqliteConnection& connection, const QString& file) {
+    SqliteHandle backup = openBackup(file);
+    if (const QStringList missing = missingTables(connection, backup.get()); !missing.isEmpty()) {
         refuse(u"'%1' 不是本系统数据库的备份文件(缺少数据表 %2)，数据库未作任何改变。"_s.arg(
             file, missing.join(u", "_s)));
     }
+    return backup;
+}
+
+// The server's header columns that a database file can answer, and the live tables it lacks.
+Recordset headerOf(const SqliteConnection& connection, const QString& file) {
+    const SqliteHandle backup = openBackup(file);
+    const QFileInfo info(file);
+    return {{u"DatabaseName"_s, u"BackupFinishDate"_s, u"BackupSize"_s, u"MissingTables"_s},
+            {{QString(), info.lastModified(), info.size(),
+              missingTables(connection, backup.get()).join(u", "_s)}}};
+}
+
+int reportChecking(void* connection) {
+    static_cast<const Connection*>(connection)->reportProgress(0, 0);
+    return 0;
+}
+
+// SQLite's integrity check without the index-against-table comparison: it reads every page
+// and finds a damaged one. Raises with the first problem it reports.
+void verifyFrom(const SqliteConnection& connection, const QString& file) {
+    const SqliteHandle backup = openBackupOfThisSystem(connection, file);
+    // Mapping the file spares copying each page into the cache: the check reads every page once.
+    sqlite3_exec(backup.get(), "PRAGMA mmap_size = 2147418112", nullptr, nullptr, nullptr);
+    sqlite3_progress_handler(
+        backup.get(), CheckSteps, &reportChecking,
+        const_cast<SqliteConnection*>(&connection)); // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(backup.get(), "PRAGMA quick_check(1)", -1, &statement, nullptr);
+    QString result;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    } else {
+        result = QString::fromUtf8(sqlite3_errmsg(backup.get()));
+    }
+    sqlite3_finalize(statement);
+    if (result != u"ok"_s) {
+        refuse(u"备份文件 '%1' 已损坏: %2"_s.arg(file, result));
+    }
+}
+
+// Restores in place through SQLite's own locking: the backup's pages are written into the live
+// database inside one write transaction of this connection, so another program with the file
+// open waits for the lock and then sees the restored data at its next statement, and a restore
+// killed midway leaves a journal that rolls the database back when it is next opened.
+void restoreFrom(SqliteConnection& connection, const QString& file) {
+    const SqliteHandle backup = openBackupOfThisSystem(connection, file);
     if (connection.inTransaction()) {
         refuse(
             u"RESTORE DATABASE from '%1' failed: the database is in use by an open transaction"_s.arg(file));
     }
-    // The copy is made beside the live file and put in its place in one rename: a failure or a
-    // kill before the rename leaves the old database, after it the new one.
-    const QFileInfo live(QFileInfo(connection.filePath()).canonicalFilePath());
-    QTemporaryFile temporary(live.absoluteFilePath() + u".XXXXXX"_s);
-    if (!temporary.open()) {
-        refuse(u"RESTORE DATABASE from '%1' failed: %2"_s.arg(file, temporary.errorString()));
-    }
-    struct stat liveStat {};
-    if (::stat(QFile::encodeName(live.absoluteFilePath()).constData(), &liveStat) == 0) {
-        ::fchmod(static_cast<int>(temporary.handle()), liveStat.st_mode & 07777);
-    }
-    temporary.close();
-    error = copyDatabase(backup.get(), temporary.fileName());
-    if (error.isEmpty() && !syncPath(temporary.fileName(), O_RDWR)) {
-        error = u"the copy could not be flushed to disk"_s;
-    }
+    const QString error = copyPages(connection, connection.handle(), backup.get());
     if (!error.isEmpty()) {
         refuse(u"RESTORE DATABASE from '%1' failed: %2"_s.arg(file, error));
     }
-    backup.reset();
-    connection.replaceFileWith(temporary.fileName());
-    temporary.setAutoRemove(false);
-    syncPath(live.absolutePath(), O_RDONLY | O_DIRECTORY);
 }
 
 } // namespace
 
 bool handles(const QString& sql) {
-    static const QRegularExpression pattern(uR"(^\s*(BACKUP|RESTORE)\s+DATABASE\b)"_s,
+    static const QRegularExpression pattern(uR"(^\s*(BACKUP|RESTORE)\s+(DATABASE|VERIFYONLY|HEADERONLY)\b)"_s,
                                             QRegularExpression::CaseInsensitiveOption);
     return pattern.match(sql).hasMatch();
 }
 
-void run(SqliteConnection& connection, const QString& sql) {
+Recordset run(SqliteConnection& connection, const QString& sql) {
     const Statement statement = parse(sql);
-    if (statement.restore) {
-        restoreFrom(connection, statement.file);
-    } else {
+    switch (statement.kind) {
+    case Kind::Backup:
         backupTo(connection, statement.file);
+        break;
+    case Kind::Restore:
+        restoreFrom(connection, statement.file);
+        break;
+    case Kind::Verify:
+        verifyFrom(connection, statement.file);
+        break;
+    case Kind::Header:
+        return headerOf(connection, statement.file);
     }
+    return {};
 }
 
 } // namespace qensys::EmbeddedBackup

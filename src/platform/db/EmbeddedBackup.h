@@ -1,18 +1,24 @@
 #pragma once
 
+#include "platform/db/Recordset.h"
+
 #include <QString>
 
 namespace qensys {
 
 class SqliteConnection;
 
-// BACKUP DATABASE ... TO DISK and RESTORE DATABASE ... FROM DISK on the embedded backend.
+// BACKUP DATABASE ... TO DISK, RESTORE DATABASE ... FROM DISK and RESTORE VERIFYONLY|HEADERONLY
+// FROM DISK on the embedded backend. A backup is a database file; verifying one runs SQLite's
+// quick check on it and checks that it holds every table of the live database. Its header
+// gives DatabaseName (empty: a file does not record it), BackupFinishDate (the file's time),
+// BackupSize and MissingTables (the live tables it lacks, joined by ", ").
 namespace EmbeddedBackup {
 // Whether sql is one of those statements.
 bool handles(const QString& sql);
-// Runs it on the live database, outside any transaction. A file that cannot be written or
-// read raises ErrorNumber::CommandRefused with a description naming the file.
-void run(SqliteConnection& connection, const QString& sql);
+// Runs it on the live database, reporting progress through the connection. A file that cannot
+// be written, read or verified raises ErrorNumber::CommandRefused with a description naming it.
+Recordset run(SqliteConnection& connection, const QString& sql);
 } // namespace EmbeddedBackup
 
 } // namespace qensys

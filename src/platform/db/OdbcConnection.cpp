@@ -175,4 +175,26 @@ bool OdbcConnection::inTransaction() const {
     return m_inTransaction;
 }
 
+// The same server, driver and login; only the database the session starts in differs, so no
+// statement has to move it there (a USE does not outlast a prepared call on some drivers).
+std::unique_ptr<Connection> OdbcConnection::openPeer(const QString& database, Access /*access*/) const {
+    static const QRegularExpression key(QStringLiteral("(?:^|;)\\s*(?:Database|Initial Catalog)\\s*=[^;]*"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    QString peer = m_connectionString;
+    peer.remove(key);
+    if (!peer.isEmpty() && !peer.endsWith(u';')) {
+        peer += u';';
+    }
+    peer += QStringLiteral("DATABASE={%1}").arg(QString(database).replace(u'}', QStringLiteral("}}")));
+    return std::make_unique<OdbcConnection>(peer);
+}
+
+void OdbcConnection::reconnect() {
+    SqlTrace::write(kSource, QStringLiteral("-- reconnect"));
+    closeDatabase(m_db, m_connectionName);
+    m_inTransaction = false;
+    m_serverTransaction = false;
+    m_db = openDatabase(m_connectionName, m_connectionString);
+}
+
 } // namespace qensys

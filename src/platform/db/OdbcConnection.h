@@ -22,6 +22,8 @@ public:
     void commitTrans() override;
     void rollbackTrans() override;
     bool inTransaction() const override;
+    std::unique_ptr<Connection> openPeer(const QString& database, Access access) const override;
+    void reconnect() override;
 
 private:
     Recordset run(const QSqlDatabase& db, const QString& sql, const QVariantList& params) const;

@@ -2,6 +2,7 @@
 
 #include "platform/db/SqlTrace.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace qensys {
@@ -12,6 +13,25 @@ const QString kSource = QStringLiteral("Recording");
 
 RecordingConnection::RecordingConnection(Connection* inner, QObject* parent)
     : Connection(parent), m_inner(inner) {}
+
+RecordingConnection::RecordingConnection(RecordingConnection* origin, const QString& database)
+    : m_origin(origin), m_context(database) {
+    m_databaseName = database;
+}
+
+std::unique_ptr<Connection> RecordingConnection::openPeer(const QString& database, Access access) const {
+    if (m_inner) {
+        return m_inner->openPeer(database, access);
+    }
+    auto* origin =
+        m_origin ? m_origin.data()
+                 : const_cast<RecordingConnection*>(this); // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    return std::unique_ptr<Connection>(new RecordingConnection(origin, database));
+}
+
+QString RecordingConnection::databaseFile() const {
+    return m_inner ? m_inner->databaseFile() : QString();
+}
 
 Connection::Backend RecordingConnection::backend() const {
     return m_inner ? m_inner->backend() : Backend::Recording;
@@ -37,9 +57,14 @@ void RecordingConnection::clearLog() {
     m_parameters.clear();
 }
 
-std::optional<Recordset> RecordingConnection::answer(const QString& sql, const QVariantList& params) {
+std::optional<Recordset> RecordingConnection::answer(const QString& sql, const QVariantList& params,
+                                                     const QString& context) {
+    if (m_origin) {
+        return m_origin->answer(sql, params, context);
+    }
     m_statements.append(sql);
     m_parameters.append(params);
+    m_contexts.append(context.isEmpty() ? databaseName() : context);
     const auto entry = std::find_if(m_script.begin(), m_script.end(),
                                     [&sql](const Scripted& s) { return sql.contains(s.contains); });
     if (entry == m_script.end()) {
@@ -57,10 +82,17 @@ std::optional<Recordset> RecordingConnection::answer(const QString& sql, const Q
 }
 
 Recordset RecordingConnection::execute(const QString& sql, const QVariantList& params) {
-    if (std::optional<Recordset> scripted = answer(sql, params)) {
+    const QString context = m_context;
+    static const QRegularExpression use(QStringLiteral(R"(^\s*USE\s+\[?([^\]]*)\]?\s*$)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch match = use.match(sql); match.hasMatch()) {
+        m_context = match.captured(1);
+    }
+    if (std::optional<Recordset> scripted = answer(sql, params, context)) {
         return std::move(*scripted);
     }
     if (m_inner) {
+        m_inner->setProgress([this](qint64 done, qint64 total) { reportProgress(done, total); });
         return m_inner->execute(sql, params);
     }
     SqlTrace::write(kSource, sql);
@@ -68,7 +100,7 @@ Recordset RecordingConnection::execute(const QString& sql, const QVariantList& p
 }
 
 void RecordingConnection::transactionStep(const QString& step, void (Connection::*forward)(), bool after) {
-    if (!answer(step, {})) {
+    if (!answer(step, {}, m_context)) {
         if (m_inner) {
             (m_inner->*forward)();
         } else {

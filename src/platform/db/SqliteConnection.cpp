@@ -53,13 +53,13 @@ ComError openError(const QString& path, const QString& reason) {
 
 } // namespace
 
-SqliteConnection::SqliteConnection(const QString& filePath, bool create, QObject* parent)
-    : Connection(parent), m_filePath(filePath) {
+SqliteConnection::SqliteConnection(const QString& filePath, Mode mode, QObject* parent)
+    : Connection(parent), m_filePath(filePath), m_readOnly(mode == Mode::ReadOnly) {
     static std::atomic<int> counter{0};
     m_connectionName = QStringLiteral("qensys-sqlite-%1").arg(counter++);
 
     const QFileInfo info(filePath);
-    if (!info.exists() && !create) {
+    if (!info.exists() && mode != Mode::Create) {
         throw openError(filePath, QStringLiteral("文件不存在"));
     }
     if (info.exists() && !info.isFile()) {
@@ -71,6 +71,9 @@ SqliteConnection::SqliteConnection(const QString& filePath, bool create, QObject
 void SqliteConnection::openDatabase() {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(m_filePath);
+    if (m_readOnly) {
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    }
     if (!m_db.open()) {
         const ComError error =
             openError(m_filePath, QueryRunner::errorOf(m_db.lastError(), kSource).description());
@@ -92,6 +95,17 @@ void SqliteConnection::openDatabase() {
     sqlite3_busy_handler(db, &SqliteConnection::busy, this);
 }
 
+std::unique_ptr<SqliteConnection> SqliteConnection::openReadOnly(const QString& filePath) {
+    return std::unique_ptr<SqliteConnection>(new SqliteConnection(filePath, Mode::ReadOnly, nullptr));
+}
+
+std::unique_ptr<Connection> SqliteConnection::openPeer(const QString& database, Access access) const {
+    if (access == Access::ReadOnly) {
+        return openReadOnly(database);
+    }
+    return std::make_unique<SqliteConnection>(database);
+}
+
 SqliteConnection::~SqliteConnection() {
     closeDatabase();
 }
@@ -103,37 +117,6 @@ void SqliteConnection::closeDatabase() {
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
-}
-
-void SqliteConnection::replaceFileWith(const QString& copy) {
-    if (inTransaction()) {
-        throw ComError(
-            ErrorNumber::CommandRefused,
-            QStringLiteral("数据库 \"%1\" 有未结束的事务, 不能替换数据库文件.").arg(databaseName()), kSource);
-    }
-    const QFileInfo live(m_filePath);
-    // A symbolic link stays; the file it points to is replaced.
-    const QString target = live.isSymLink() ? live.canonicalFilePath() : live.absoluteFilePath();
-    closeDatabase();
-    QString failure;
-    if (QFile::exists(target + QStringLiteral("-journal")) ||
-        QFile::exists(target + QStringLiteral("-wal"))) {
-        failure = QStringLiteral("数据库文件正被其他连接使用");
-    } else {
-        std::error_code renamed;
-        std::filesystem::rename(QFile::encodeName(copy).toStdString(),
-                                QFile::encodeName(target).toStdString(), renamed);
-        if (renamed) {
-            failure = QString::fromStdString(renamed.message());
-        }
-    }
-    openDatabase();
-    if (!failure.isEmpty()) {
-        throw ComError(
-            ErrorNumber::CommandRefused,
-            QStringLiteral("数据库文件 \"%1\" 未被替换: %2").arg(QDir::toNativeSeparators(target), failure),
-            kSource);
-    }
 }
 
 int SqliteConnection::progress(void* self) {
@@ -224,8 +207,7 @@ Recordset SqliteConnection::runStatement(const QString& sql, const QVariantList&
 Recordset SqliteConnection::execute(const QString& sql, const QVariantList& params) {
     SqlTrace::write(kSource, sql);
     if (EmbeddedBackup::handles(sql)) {
-        EmbeddedBackup::run(*this, sql);
-        return {};
+        return EmbeddedBackup::run(*this, sql);
     }
     if (m_beginPending) {
         m_beginPending = false;

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QSqlDatabase>
 #include <functional>
+#include <memory>
 
 struct sqlite3;
 
@@ -23,7 +24,10 @@ public:
 
     // Opens (creating when create is true) the database file; raises a ComError naming the file
     // when it cannot be opened or is not a database.
-    explicit SqliteConnection(const QString& filePath, bool create = false, QObject* parent = nullptr);
+    explicit SqliteConnection(const QString& filePath, bool create = false, QObject* parent = nullptr)
+        : SqliteConnection(filePath, create ? Mode::Create : Mode::Existing, parent) {}
+    // Opens an existing database file for reading only.
+    static std::unique_ptr<SqliteConnection> openReadOnly(const QString& filePath);
     ~SqliteConnection() override;
 
     Backend backend() const override { return Backend::Embedded; }
@@ -33,19 +37,17 @@ public:
     void commitTrans() override;
     void rollbackTrans() override;
     bool inTransaction() const override;
+    std::unique_ptr<Connection> openPeer(const QString& database, Access access) const override;
+    QString databaseFile() const override { return m_filePath; }
 
     void registerProcedure(const QString& name, Procedure procedure);
     const QString& filePath() const { return m_filePath; }
     sqlite3* handle() const;
     QSqlDatabase& database() { return m_db; }
 
-    // Puts copy (a complete database file, flushed, in the database file's folder) in the
-    // database file's place in one rename and reopens this connection on it. Refused, with the
-    // old file kept and reopened, inside a transaction or while another connection still has
-    // the file open (its journal would be applied to the new file).
-    void replaceFileWith(const QString& copy);
-
 private:
+    enum class Mode { Existing, Create, ReadOnly };
+    SqliteConnection(const QString& filePath, Mode mode, QObject* parent);
     static int progress(void* self);
     static int busy(void* self, int count);
     // Whether the last failure was another program's lock on the file.
@@ -60,6 +62,7 @@ private:
     void endTransaction(const QString& step, const QString& sql);
 
     QString m_filePath;
+    bool m_readOnly = false;
     QString m_connectionName;
     QSqlDatabase m_db;
     QMap<QString, Procedure> m_procedures; // keys upper-cased

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace qensys {
+
+// What a backup file holds, read without changing anything, and whether it may be restored.
+struct BackupContents {
+    QString file;
+    bool readable = false; // the file is a backup at all
+    qint64 size = -1;
+    QDateTime time;             // the file's time (embedded) or the backup's finish date (server)
+    QString databaseName;       // the database the backup was taken of (server only)
+    QStringList missingTables;  // tables of the current database the file lacks (embedded)
+    QString companyName;        // from the backup's Options (embedded)
+    QString newestBusinessDate; // the newest date of its business data, "" when it has none (embedded)
+    bool verified = false;
+    QString reason; // why it may not be restored; empty when it may
+    // When the backup is of another database than the current one: which (shown in a second
+    // question); empty otherwise.
+    QString otherDatabase;
+
+    bool restorable() const { return readable && verified && missingTables.isEmpty(); }
+
+    // One line per fact, as the restore dialog shows them.
+    QStringList lines() const;
+};
+
+} // namespace qensys
