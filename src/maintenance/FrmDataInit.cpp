@@ -1,8 +1,12 @@
 #include "maintenance/FrmDataInit.h"
 
+#include "maintenance/BackupProgressBar.h"
+#include "maintenance/DataInitBackup.h"
 #include "maintenance/DataInitPlan.h"
 #include "maintenance/DataInitRun.h"
 #include "maintenance/DeletionPreview.h"
+#include "maintenance/HourglassPointer.h"
+#include "platform/db/Connection.h"
 #include "platform/error/ComError.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/Twips.h"
@@ -44,7 +48,8 @@ FrmDataInit::FrmDataInit(QWidget* parent)
       CmdOK(new QPushButton(QStringLiteral("&O.确定"), this)),
       CmdQuit(new QPushButton(QStringLiteral("&Q.返回"), this)), TreeView1(new QTreeWidget(this)),
       ProgressBar1(new QProgressBar(this)), Timer1(new QTimer(this)),
-      ChkBackupFirst(new QCheckBox(QStringLiteral("先备份数据库"), this)), LblDeleteTotal(new QLabel(this)),
+      ChkBackupFirst(new QCheckBox(QStringLiteral("先备份数据库"), this)),
+      BackupProgress(new BackupProgressBar(this)), LblDeleteTotal(new QLabel(this)),
       m_preview(std::make_unique<DeletionPreview>(TreeView1, LblDeleteTotal)) {
     setObjectName(QStringLiteral("FrmDataInit"));
     setWindowTitle(QStringLiteral("数据初始化..."));
@@ -73,6 +78,7 @@ FrmDataInit::FrmDataInit(QWidget* parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     ChkBackupFirst->setObjectName(QStringLiteral("ChkBackupFirst"));
     ChkBackupFirst->setChecked(true);
+    BackupProgress->setObjectName(QStringLiteral("BackupProgress"));
     LblDeleteTotal->setObjectName(QStringLiteral("LblDeleteTotal"));
 
     auto* captions = new QVBoxLayout;
@@ -90,6 +96,7 @@ FrmDataInit::FrmDataInit(QWidget* parent)
     body->addWidget(TreeView1);
     auto* safety = new QHBoxLayout;
     safety->addWidget(ChkBackupFirst);
+    safety->addWidget(BackupProgress);
     safety->addStretch();
     safety->addWidget(LblDeleteTotal);
     body->addLayout(safety);
@@ -183,6 +190,9 @@ void FrmDataInit::onOk() {
     if (!Messages::ask(QStringLiteral("是否进行数据初始化?"), QStringLiteral("询问?"), MessageAnswer::No)) {
         return;
     }
+    if (ChkBackupFirst->isChecked() && !backUpFirst()) {
+        return;
+    }
     const QList<QTreeWidgetItem*> nodes = nodesInOrder();
     ProgressBar1->setMaximum(static_cast<int>(nodes.size()) + 2);
     ProgressBar1->setValue(1);
@@ -204,6 +214,28 @@ void FrmDataInit::onOk() {
     }
     ProgressBar1->hide();
     m_preview->refresh();
+}
+
+bool FrmDataInit::backUpFirst() {
+    QString reason;
+    try {
+        const HourglassPointer hourglass;
+        HostContext& context = HostContext::instance();
+        Connection& connection = context.requireConnection();
+        DataInitBackup backup(connection,
+                              context.DBName.isEmpty() ? connection.databaseName() : context.DBName,
+                              context.AppPath + QStringLiteral("Setting.ini"));
+        const BackupRecord record = backup.take(BackupProgress->callback());
+        BackupProgress->finish();
+        ChkBackupFirst->setToolTip(record.line());
+        return true;
+    } catch (...) {
+        reason = pendingError().description();
+    }
+    BackupProgress->finish();
+    Messages::critical(QStringLiteral("数据库备份失败, 没有删除任何数据.\r\n") + reason,
+                       QStringLiteral("提示!"));
+    return false;
 }
 
 void FrmDataInit::onTimer() {

@@ -14,6 +14,7 @@ class QTreeWidgetItem;
 
 namespace qensys {
 
+class BackupProgressBar;
 class DeletionPreview;
 
 // Clears the business data of the modules the administrator ticks, by the plan kept in the
@@ -33,6 +34,8 @@ private:
     void onNodeCheck(QTreeWidgetItem* node);
     void onSelectAll();
     void onOk();
+    // The verified backup the run takes first; false, with the reason shown, when there is none.
+    bool backUpFirst();
     void onTimer();
     void advanceProgress();
     QList<QTreeWidgetItem*> nodesInOrder() const;
@@ -47,6 +50,7 @@ private:
     // Beside the form's own controls: a backup before the first deletion, and what a run would
     // delete.
     QCheckBox* ChkBackupFirst;
+    BackupProgressBar* BackupProgress;
     QLabel* LblDeleteTotal;
     std::unique_ptr<DeletionPreview> m_preview;
 

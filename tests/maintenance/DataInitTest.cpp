@@ -5,6 +5,7 @@
 #include "platform/db/RecordingConnection.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/error/ComError.h"
+#include "platform/services/CommonFuncs.h"
 #include "shell/DialogRegistry.h"
 #include "shell/HostContext.h"
 #include "shell/System.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -73,6 +75,11 @@ void click(QDialog& dialog, const char* name) {
 
 QColor foreColour(QDialog& dialog) {
     return dialog.findChild<QLabel*>(QStringLiteral("LblAttention"))->palette().color(QPalette::WindowText);
+}
+
+// The Part's own statements, without the backup taken first.
+void withoutBackup(QDialog& dialog) {
+    dialog.findChild<QCheckBox*>(QStringLiteral("ChkBackupFirst"))->setChecked(false);
 }
 
 QString countOf(QDialog& dialog, const QString& key) {
@@ -346,6 +353,59 @@ TEST_F(DataInitTest, QualifiedAndBracketedNamesNullKeysAndBlankConditionsWork) {
     EXPECT_EQ(rowCount(connection(), QStringLiteral("Wages")), 0);
 }
 
+TEST_F(DataInitTest, BacksUpFirstBesideTheDatabaseOrIntoTheFolderKeptInTheSettings) {
+    const QDir kept(folder() + QStringLiteral("kept"));
+    ASSERT_TRUE(kept.mkpath(QStringLiteral(".")));
+    const QStringList backups = {QStringLiteral("*-before-init-*.bak")};
+    withDialog([&](QDialog& dialog) {
+        EXPECT_TRUE(dialog.findChild<QCheckBox*>(QStringLiteral("ChkBackupFirst"))->isChecked());
+        tick(dialog, QStringLiteral("ORD"));
+        click(dialog, "CmdOK");
+    });
+    const QStringList beside = QDir(folder()).entryList(backups, QDir::Files);
+    ASSERT_EQ(beside.size(), 1);
+    {
+        SqliteConnection backup(folder() + beside.first());
+        EXPECT_EQ(rowCount(backup, QStringLiteral("Orders")), 3); // taken before the deletion
+    }
+    EXPECT_EQ(rowCount(connection(), QStringLiteral("Orders")), 0);
+
+    ASSERT_TRUE(CommonFuncs::WriteIni(kept.path(), QStringLiteral("BackupFolder"), QStringLiteral("DataInit"),
+                                      folder() + QStringLiteral("Setting.ini")));
+    withDialog([&](QDialog& dialog) {
+        tick(dialog, QStringLiteral("WAGE"));
+        click(dialog, "CmdOK");
+    });
+    const QStringList inKept = kept.entryList(backups, QDir::Files);
+    ASSERT_EQ(inKept.size(), 1);
+    {
+        SqliteConnection backup(kept.filePath(inKept.first()));
+        EXPECT_EQ(rowCount(backup, QStringLiteral("Wages")), 2);
+    }
+    EXPECT_EQ(rowCount(connection(), QStringLiteral("Wages")), 0);
+    EXPECT_EQ(shown(), QStringList({"询问?: 是否进行数据初始化?", "提示!: 数据初始化成功!",
+                                    "询问?: 是否进行数据初始化?", "提示!: 数据初始化成功!"}));
+}
+
+TEST_F(DataInitTest, WhenTheBackupFailsNothingIsDeletedAndTheReasonIsShown) {
+    const QString missing = folder() + QStringLiteral("no such folder");
+    ASSERT_TRUE(CommonFuncs::WriteIni(missing, QStringLiteral("BackupFolder"), QStringLiteral("DataInit"),
+                                      folder() + QStringLiteral("Setting.ini")));
+    withDialog([&](QDialog& dialog) {
+        click(dialog, "ChkSelectAll");
+        const Progress before = progressOf(dialog);
+        click(dialog, "CmdOK");
+        EXPECT_EQ(progressOf(dialog), before); // the run never started
+    });
+    EXPECT_EQ(counts(), initial);
+    EXPECT_FALSE(connection().inTransaction());
+    EXPECT_EQ(shown(),
+              QStringList({"询问?: 是否进行数据初始化?", "提示!: 数据库备份失败, 没有删除任何数据."}));
+    EXPECT_EQ(messages().shown().last().icon, MessageIcon::Critical);
+    EXPECT_TRUE(messages().shown().last().text.contains(missing))
+        << messages().shown().last().text.toStdString();
+}
+
 TEST_F(DataInitTest, AnsweringNoChangesNothing) {
     withDialog(
         [&](QDialog& dialog) {
@@ -357,6 +417,7 @@ TEST_F(DataInitTest, AnsweringNoChangesNothing) {
         MessageAnswer::No);
     EXPECT_EQ(counts(), initial);
     EXPECT_EQ(shown(), QStringList({"询问?: 是否进行数据初始化?"}));
+    EXPECT_TRUE(QDir(folder()).entryList({QStringLiteral("*.bak")}, QDir::Files).isEmpty());
 }
 
 struct FailureCase {
@@ -397,6 +458,7 @@ TEST_F(DataInitTest, RunsTheStatementsWithCaptionsAndKeysAsParameters) {
     RecordingConnection recording(&connection());
     system().setConnect(&recording);
     withDialog([&](QDialog& dialog) {
+        withoutBackup(dialog);
         tick(dialog, QStringLiteral("ORD"));
         tick(dialog, QStringLiteral("M'X"));
         click(dialog, "CmdOK");
@@ -441,6 +503,7 @@ TEST_F(DataInitTest, WithoutGroupsTheTreeStaysEmptyAndAnEmptyRunSucceeds) {
         const auto* timer = dialog.findChild<QTimer*>(QStringLiteral("Timer1"));
         EXPECT_TRUE(timer->isActive());
         EXPECT_EQ(timer->interval(), 1000);
+        withoutBackup(dialog);
         click(dialog, "CmdOK");
         EXPECT_EQ(progressOf(dialog), (Progress{2, 2, false}));
     });
