@@ -10,7 +10,8 @@ required_packages=(
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc libgl1-mesa-dev
     libsqlite3-dev sqlite3 unixodbc-dev odbcinst libsqliteodbc tdsodbc
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-wqy-microhei xvfb xauth
+    fonts-wqy-microhei qt6-translations-l10n xvfb xauth
+    cron # crontab: the scheduled backup where systemd does not run the session
 )
 
 install_missing_packages() {

@@ -8,11 +8,11 @@
 #include "platform/error/ComError.h"
 #include "platform/ui/MessageService.h"
 #include "sample/SampleDatabase.h"
+#include "sample/SampleLocation.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QStandardPaths>
 
 namespace qensys::host {
 
@@ -34,19 +34,19 @@ std::unique_ptr<QObject> create(ClassFactory& factory, const char* progId) {
 } // namespace
 
 QString HostSession::dataFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/"_s;
+    return sample::demoDataFolder();
 }
 
 HostSession::HostSession(const HostCommandLine& commandLine)
     : m_loader(commandLine.registryFile.isEmpty() ? ComponentRegistry::defaultPath()
                                                   : commandLine.registryFile),
-      m_appPath(dataFolder() + u"app/"_s) {
+      m_appPath(sample::defaultAppFolder()) {
     if (!commandLine.odbcConnection.isEmpty()) {
         m_connection = std::make_unique<OdbcConnection>(commandLine.odbcConnection);
         m_databaseLabel = m_connection->databaseName();
     } else {
         const QString file =
-            commandLine.databaseFile.isEmpty() ? dataFolder() + u"QenSample.db"_s : commandLine.databaseFile;
+            commandLine.databaseFile.isEmpty() ? sample::defaultDatabaseFile() : commandLine.databaseFile;
         m_connection = sample::openOrCreate(file);
         m_databaseLabel = QFileInfo(file).absoluteFilePath();
     }

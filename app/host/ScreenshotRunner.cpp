@@ -1,6 +1,5 @@
 #include "ScreenshotRunner.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPixmap>
@@ -16,6 +15,10 @@ ScreenshotRunner::ScreenshotRunner(const QDir& folder) : m_folder(folder) {}
 void ScreenshotRunner::setCode(qint32 code) {
     m_code = code;
     m_dialogsOfCode = 0;
+}
+
+void ScreenshotRunner::addExtraShots(qint32 code, ExtraShots shoot) {
+    m_extraShots[code] = std::move(shoot);
 }
 
 int ScreenshotRunner::run(QDialog& dialog) {
@@ -38,13 +41,8 @@ int ScreenshotRunner::run(QDialog& dialog) {
     if (pages == 0) {
         save(dialog, base);
     }
-    // A dialog that works on what is ticked is also shown with everything ticked, which
-    // changes nothing until its OK.
-    auto* selectAll = dialog.findChild<QCheckBox*>(u"ChkSelectAll"_s);
-    if (selectAll != nullptr && !selectAll->isChecked()) {
-        selectAll->click();
-        QCoreApplication::processEvents();
-        save(dialog, base + u"-all-ticked"_s);
+    if (const auto extra = m_extraShots.find(m_code); extra != m_extraShots.end() && m_dialogsOfCode == 1) {
+        extra->second(dialog, *this);
     }
     dialog.reject();
     return QDialog::Rejected;

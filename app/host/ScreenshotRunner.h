@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
+#include <map>
 
 class QPixmap;
 class QWidget;
@@ -13,14 +15,17 @@ namespace qensys::host {
 
 // Modal runner of the screenshot mode: instead of waiting for the user it lets the dialog load,
 // saves it as code-<code>.png (a dialog with tab pages: code-<code>-page-<n>.png for each visible
-// page), a dialog with a "select all" box once more with everything ticked as
-// code-<code>-all-ticked.png, and closes it.
+// page) and closes it.
 class ScreenshotRunner : public ModalRunner {
 public:
     explicit ScreenshotRunner(const QDir& folder);
 
     // The ShowSystem code whose dialogs come next.
     void setCode(qint32 code);
+    // More shots of the first dialog of code, after its pages: shoot works the dialog's controls
+    // and saves what they show.
+    using ExtraShots = std::function<void(QDialog& dialog, ScreenshotRunner& runner)>;
+    void addExtraShots(qint32 code, ExtraShots shoot);
     int run(QDialog& dialog) override;
 
     // Saves a widget, or an image, as <name>.png; returns whether the file was written.
@@ -35,6 +40,7 @@ private:
     int m_dialogsOfCode = 0;
     QStringList m_saved;
     int m_failures = 0;
+    std::map<qint32, ExtraShots> m_extraShots;
 };
 
 } // namespace qensys::host

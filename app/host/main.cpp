@@ -1,10 +1,13 @@
 // qensys-host: the demo host of the system-maintenance component.
 #include "ConsoleMessages.h"
+#include "DataInitScreenshots.h"
 #include "HostCommandLine.h"
 #include "HostSession.h"
 #include "HostWindow.h"
+#include "ScheduleScreenshots.h"
 #include "ScreenshotRunner.h"
 #include "platform/error/ComError.h"
+#include "platform/ui/QtMessageService.h"
 #include "platform/ui/UiServices.h"
 #include "tools/ClsRecordWinPos.h"
 
@@ -12,6 +15,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTranslator>
 #include <cstdio>
 #include <memory>
 
@@ -30,6 +37,15 @@ int takeScreenshots(host::HostSession& session, host::HostWindow& window, host::
         runner.setCode(entry.code);
         session.showSystem(entry.code);
     }
+    // A question as the component asks it, for its button texts.
+    const std::unique_ptr<QMessageBox> box =
+        QtMessageService::makeBox({u"是否进行数据初始化?"_s, u"询问?"_s, MessageIcon::Question,
+                                   MessageButtons::YesNo, MessageAnswer::No},
+                                  &window);
+    box->show();
+    QApplication::processEvents();
+    runner.save(*box, u"message-box"_s);
+    box->close();
     for (const QString& file : runner.saved()) {
         std::printf("saved %s\n", qPrintable(file));
     }
@@ -51,6 +67,12 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"qensys-host"_s);
     QApplication::setApplicationVersion(QStringLiteral(QENSYS_VERSION));
+    // Qt's own dialogs and texts in Chinese, as the host's users read them.
+    QTranslator qtTranslations;
+    if (qtTranslations.load(QLocale(QLocale::Chinese, QLocale::China), u"qtbase"_s, u"_"_s,
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtTranslations);
+    }
     const host::HostCommandLine commandLine = host::HostCommandLine::parse(app);
 
     host::ScreenshotRunner* runner = nullptr;
@@ -70,6 +92,8 @@ int main(int argc, char* argv[]) {
         }
         UiServices::setMessages(std::make_unique<host::ConsoleMessages>());
         auto screenshots = std::make_unique<host::ScreenshotRunner>(QDir(folder));
+        screenshots->addExtraShots(50, host::shootScheduleKinds);
+        screenshots->addExtraShots(40, host::shootAllTicked);
         runner = screenshots.get();
         UiServices::setModalRunner(std::move(screenshots));
     }

@@ -1,5 +1,6 @@
 #include "maintenance/FrmBackup.h"
 
+#include "maintenance/AgentlessSchedule.h"
 #include "maintenance/BackupJobScript.h"
 #include "maintenance/BackupProgressBar.h"
 #include "maintenance/BackupResultLine.h"
@@ -7,6 +8,7 @@
 #include "maintenance/BackupStatement.h"
 #include "maintenance/CaptionGapOption.h"
 #include "maintenance/HourglassPointer.h"
+#include "maintenance/ScheduleSummaryPanel.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/error/ComError.h"
@@ -247,8 +249,19 @@ void FrmBackup::buildForm() {
     CmdCancel = named(new QPushButton(u"&C.取消"_s), u"CmdCancel"_s);
     CmdOK->setAutoDefault(false);
     CmdCancel->setAutoDefault(false);
+    // When the schedule runs, shown only for a scheduled backup; its place is kept so that the
+    // dialog does not jump when the kind changes.
+    m_scheduleSummary = new ScheduleSummaryPanel([this] { return settings(); });
+    m_scheduleSummary->watch(*page);
+    QSizePolicy keepPlace = m_scheduleSummary->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_scheduleSummary->setSizePolicy(keepPlace);
+    m_scheduleSummary->setVisible(false);
+    connect(OptBackup[1], &QRadioButton::toggled, m_scheduleSummary, &QWidget::setVisible);
+
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(tabs);
+    outer->addWidget(m_scheduleSummary);
     outer->addLayout(rightAlignedRow({CmdOK, CmdCancel}));
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -385,7 +398,11 @@ void FrmBackup::CmdOK_Click() {
     HourglassPointer busy;
     try {
         SaveOption();
-        if (OptBackup[1]->isChecked()) {
+        if (OptBackup[1]->isChecked() &&
+            AgentlessSchedule::chosen(HostContext::instance().requireConnection())) {
+            AgentlessSchedule::install(HostContext::instance().requireConnection(), settings(),
+                                       HostContext::instance().AppPath);
+        } else if (OptBackup[1]->isChecked()) {
             Connection& connection = HostContext::instance().requireConnection();
             Transaction transaction(connection);
             BackupJobScript::WriteScript(connection, settings(), HostContext::instance().Operator, m_dbName);

@@ -18,6 +18,7 @@ namespace qensys {
 
 class BackupResultLine;
 class ComError;
+class ScheduleSummaryPanel;
 class SpinArrows;
 
 // Database backup: an immediate BACKUP DATABASE to a file on the server, or a server job that
@@ -70,6 +71,7 @@ private:
     BackupResultLine* m_result = nullptr;
     QPushButton* CmdOK = nullptr;
     QPushButton* CmdCancel = nullptr;
+    ScheduleSummaryPanel* m_scheduleSummary = nullptr;
 };
 
 } // namespace qensys

@@ -1,7 +1,6 @@
 #include "maintenance/FrmConstructSize.h"
 
-#include "maintenance/SizeFieldStatements.h"
-#include "platform/db/Connection.h"
+#include "maintenance/SizeFieldConstruction.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/Twips.h"
 #include "shell/HostContext.h"
@@ -15,8 +14,6 @@
 #include <algorithm>
 
 namespace qensys {
-
-namespace {}
 
 FrmConstructSize::FrmConstructSize(QWidget* parent)
     : QDialog(parent), CmdOK(new QPushButton(QStringLiteral("&O.构造"), this)),
@@ -69,26 +66,16 @@ FrmConstructSize::FrmConstructSize(QWidget* parent)
 void FrmConstructSize::ConstructSizeFields() {
     QString message;
     try {
-        Connection& connection = HostContext::instance().requireConnection();
-        Recordset tables = connection.execute(SizeFieldStatements::listTables());
-        if (tables.isEmpty()) {
+        SizeFieldConstruction construction(HostContext::instance().requireConnection());
+        if (construction.tableCount() == 0) {
             message = QStringLiteral("不存在需要尺码构造的数据表!");
         } else if (Messages::ask(QStringLiteral("是否进行尺码构造?"), QStringLiteral("询问?"),
                                  MessageAnswer::Yes)) {
-            ProgressBar1->setMaximum(tables.recordCount() + 2);
+            ProgressBar1->setMaximum(construction.tableCount() + 2);
             ProgressBar1->setValue(1);
             ProgressBar1->show();
             repaint();
-            for (tables.moveFirst(); !tables.eof(); tables.moveNext()) {
-                const QString statement = SizeFieldStatements::rebuild(
-                    tables.text(QStringLiteral("TableName")), tables.text(QStringLiteral("Stype")));
-                if (!statement.isEmpty()) {
-                    connection.execute(statement);
-                }
-                advanceProgress();
-            }
-            connection.execute(SizeFieldStatements::postSizes());
-            advanceProgress();
+            construction.run([this] { advanceProgress(); });
             message = QStringLiteral("尺码构造完成!");
         }
     } catch (...) {

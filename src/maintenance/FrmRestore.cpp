@@ -11,6 +11,7 @@
 #include "shell/HostContext.h"
 #include "shell/MdlCommon.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -110,6 +111,11 @@ void FrmRestore::CmdSelFile_Click() {
 }
 
 void FrmRestore::TxtFileName_Validate() {
+    // Only Enter or a move to another control of this dialog leaves the box; closing the dialog or
+    // switching to another window does not (OK inspects an unread file anyway).
+    if (const QWidget* now = QApplication::focusWidget(); now == nullptr || now->window() != this) {
+        return;
+    }
     try {
         if (const QString file = TxtFileName->text().trimmed(); file != m_contents.file) {
             inspect(file);

@@ -8,7 +8,7 @@
 #include "shell/HostContext.h"
 #include "shell/MdlCommon.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -117,10 +117,7 @@ int FrmFormula::showModal() {
     m_txtFormula->setPlainText(m_formula);
     moveCaretToEnd();
     m_txtFormula->setFocus();
-    if (QWidget* owner = QApplication::activeWindow(); owner != nullptr && owner != this) {
-        move(owner->frameGeometry().center() - rect().center());
-    }
-    return UiServices::modalRunner().run(*this);
+    return UiServices::showModal(*this);
 }
 
 QString FrmFormula::itemListQuery() {

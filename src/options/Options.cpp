@@ -2,6 +2,7 @@
 
 #include "options/OptionRowIndex.h"
 #include "platform/db/Recordset.h"
+#include "platform/error/ComError.h"
 #include "platform/services/CommonFuncs.h"
 #include "shell/HostContext.h"
 #include "shell/MdlCommon.h"
@@ -168,6 +169,52 @@ qint16 Options::Language() const {
 }
 void Options::setLanguage(qint16 language) {
     HostContext::instance().Language = language;
+}
+
+QStringList Options::storedNames() {
+    QStringList names;
+    for (const StoredOption& option : kStoredOptions) {
+        names.append(QString::fromLatin1(option.property));
+    }
+    return names;
+}
+
+namespace {
+const StoredOption& storedOption(const QString& name) {
+    const auto found =
+        std::find_if(kStoredOptions.begin(), kStoredOptions.end(), [&name](const StoredOption& option) {
+            return name.compare(QLatin1StringView(option.property), Qt::CaseInsensitive) == 0;
+        });
+    if (found == kStoredOptions.end()) {
+        throw ComError(ErrorNumber::ItemNotFound, QStringLiteral("没有名为 %1 的系统选项").arg(name),
+                       QStringLiteral("Options"));
+    }
+    return *found;
+}
+} // namespace
+
+QString Options::textOf(const QString& name) const {
+    const QMetaProperty property = propertyOf(storedOption(name));
+    return textOfValue(property, property.read(this));
+}
+
+void Options::setText(const QString& name, const QString& text) {
+    const StoredOption& option = storedOption(name);
+    const QMetaProperty property = propertyOf(option);
+    const QString value = text.trimmed();
+    const bool isBoolean = property.typeId() == QMetaType::Bool;
+    const bool takes = property.typeId() == QMetaType::QString ||
+                       (isBoolean && (value.compare(u"True", Qt::CaseInsensitive) == 0 ||
+                                      value.compare(u"False", Qt::CaseInsensitive) == 0)) ||
+                       TextNumber::isNumber(value);
+    if (!takes) {
+        throw ComError(ErrorNumber::Application,
+                       (isBoolean ? QStringLiteral("系统选项 %1 的值必须是 True 或 False: \"%2\"")
+                                  : QStringLiteral("系统选项 %1 的值必须是数字: \"%2\""))
+                           .arg(QString::fromLatin1(option.property), text),
+                       QStringLiteral("Options"));
+    }
+    property.write(this, valueOfText(property, property.typeId() == QMetaType::QString ? text : value));
 }
 
 // Lines: 1 services, 2 query, 3 onwards one per option in reading order.

@@ -84,6 +84,15 @@ public:
     // Writes the 48 stored options through DataTools, inside the caller's transaction.
     Q_INVOKABLE void SaveOptions();
 
+    // The stored options' property names, in reading order.
+    static QStringList storedNames();
+    // A stored option's value as SaveOptions writes it.
+    QString textOf(const QString& name) const;
+    // Sets a stored option from text as ReadOptions converts it. Raises for a name that is not a
+    // stored option and for a text its type cannot hold: a boolean takes True or False (or a
+    // number), a number a text that starts with one.
+    void setText(const QString& name, const QString& text);
+
     QString CompanyName() const { return m_CompanyName; }
     void setCompanyName(const QString& value) { m_CompanyName = value; }
     bool AutoJoIncrease() const { return m_AutoJoIncrease; }

@@ -6,6 +6,7 @@
 #include "options/SettingsChecks.h"
 #include "platform/db/Transaction.h"
 #include "platform/error/ComError.h"
+#include "platform/error/IgnoringErrors.h"
 #include "platform/services/CommonFuncs.h"
 #include "platform/services/SelectDialog.h"
 #include "platform/ui/MessageService.h"
@@ -27,12 +28,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 namespace qensys {
 
@@ -244,6 +247,9 @@ QGroupBox* SettingsDialog::buildPurchaseFrame() {
     // The day box and its spinner sit in the blank gap of the caption (placeAlarmDays).
     TxtDays = edit(ChkPoAlarm, QStringLiteral("TxtDays"));
     upPo = named(new SpinArrows(TxtDays, -365, 365, ChkPoAlarm), QStringLiteral("upPo"));
+    // They sit inside the check box: a click on them, disabled or not, must not reach it and tick it.
+    TxtDays->setAttribute(Qt::WA_NoMousePropagation);
+    upPo->setAttribute(Qt::WA_NoMousePropagation);
     TxtDays->setEnabled(false);
     upPo->setEnabled(false);
     auto* layout = compact(new QVBoxLayout(Frame2_2));
@@ -662,6 +668,9 @@ void SettingsDialog::connectReactions() {
     connect(TxtBound_NO, &QLineEdit::textChanged, this, &SettingsDialog::ShowBoundFormat);
     connect(qApp, &QApplication::focusChanged, this, &SettingsDialog::onFocusChanged);
     TxtZone->installEventFilter(this);
+    for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+        button->installEventFilter(this);
+    }
 }
 
 void SettingsDialog::formLoad() {
@@ -774,7 +783,8 @@ void SettingsDialog::writeBack(const Binding& binding, Options& options) const {
 }
 
 void SettingsDialog::ShowBoundFormat() {
-    // Only redraws: nothing here can refuse, and a count of zeros below 0 keeps the old text.
+    // Only redraws: nothing here can refuse, a count of zeros below 0 keeps the old text, and a
+    // length too large to read keeps it too.
     LblZoneID->setText(TxtZone->text().trimmed().toUpper());
     LblZoneID->adjustSize();
     LblZoneID->setHidden(!ChkZoneID[0]->isChecked());
@@ -784,11 +794,13 @@ void SettingsDialog::ShowBoundFormat() {
         left = BoundFormat::nextLeft(left, LblZoneID->width());
     }
     lblBound_No->move(left, top);
-    if (const auto serial = BoundFormat::serialText(TxtBound_NO->text(), ChkZoneID[0]->isChecked(),
-                                                    ChkZoneID[1]->isChecked())) {
-        lblBound_No->setText(*serial);
-        lblBound_No->adjustSize();
-    }
+    ignoringErrors([this] {
+        if (const auto serial = BoundFormat::serialText(TxtBound_NO->text(), ChkZoneID[0]->isChecked(),
+                                                        ChkZoneID[1]->isChecked())) {
+            lblBound_No->setText(*serial);
+            lblBound_No->adjustSize();
+        }
+    });
     lblProcedue_NO->move(BoundFormat::nextLeft(lblBound_No->x(), lblBound_No->width()), top);
     lblProcedue_NO->setText(BoundFormat::processText());
     lblProcedue_NO->adjustSize();
@@ -803,28 +815,49 @@ bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
         } else if (event->type() == QEvent::KeyPress && !m_forwardingKey) {
             return filterZoneKey(static_cast<QKeyEvent*>(event));
         }
+    } else if (qobject_cast<QAbstractButton*>(watched) != nullptr) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            // The press moved the focus out of a box that refused to let it go: it clicks nothing.
+            return m_leaveRefused;
+        case QEvent::Shortcut:
+            // An access key presses the button without the focus leaving the box first: cancel
+            // closes as its click does, any other button first applies the box's leave rule.
+            if (watched == CmdExit) {
+                reject();
+                return true;
+            }
+            return !leaveFocusedBox();
+        default:
+            break;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
 
 bool SettingsDialog::filterZoneKey(QKeyEvent* event) {
+    // Only typed characters: Tab, Esc, Enter, Delete and the arrows work as in any box.
     const QString text = event->text();
-    if (text.size() != 1 ||
+    if (text.isEmpty() || text.at(0).category() == QChar::Other_Control ||
         (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         return false;
     }
-    const auto typed = static_cast<qint16>(text.at(0).unicode());
-    qint16 key = typed;
-    CommonFuncs::FilterKey(key, true);
-    if (key == typed) {
+    QString kept;
+    for (const QChar typed : text) {
+        auto key = static_cast<qint16>(typed.unicode());
+        CommonFuncs::FilterKey(key, true);
+        if (key != 0) {
+            kept.append(QChar(static_cast<char16_t>(key)));
+        }
+    }
+    if (kept == text) {
         return false;
     }
-    if (key != 0) {
-        QKeyEvent changed(QEvent::KeyPress, event->key(), event->modifiers(),
-                          QString(QChar(static_cast<char16_t>(key))));
-        m_forwardingKey = true;
+    if (!kept.isEmpty()) {
+        QKeyEvent changed(QEvent::KeyPress, event->key(), event->modifiers(), kept);
+        const QScopedValueRollback<bool> forwarding(m_forwardingKey, true);
         QCoreApplication::sendEvent(TxtZone, &changed);
-        m_forwardingKey = false;
     }
     return true;
 }
@@ -834,42 +867,72 @@ void SettingsDialog::onFocusChanged(QWidget* old, QWidget* now) {
     if (now == nullptr || now->window() != this) {
         return;
     }
-    if (old == TxtZone) {
-        validateZone();
-    } else if (old == TxtDeliDate) {
-        leaveDeliDate();
-    } else if (old == TxtDays) {
-        leaveDays();
-    }
+    ignoringErrors([&] { leaveBox(old); });
 }
 
-void SettingsDialog::validateZone() {
-    TxtZone->setText(TxtZone->text().trimmed().toUpper());
-    if (TxtZone->text().size() > 3) {
-        TxtZone->setFocus(Qt::OtherFocusReason);
-        // Shown once the click or key that moved the focus has been handled, so that no button is
-        // left half pressed under the message box.
-        QMetaObject::invokeMethod(
-            this, [] { Messages::critical(QStringLiteral("区域不超过3位!"), QStringLiteral("提示!")); },
-            Qt::QueuedConnection);
+bool SettingsDialog::leaveBox(QWidget* box) {
+    if (box == TxtZone) {
+        return validateZone();
     }
+    if (box == TxtDeliDate) {
+        leaveDeliDate();
+    } else if (box == TxtDays) {
+        leaveDays();
+    }
+    return true;
+}
+
+bool SettingsDialog::leaveFocusedBox() {
+    return leaveBox(focusWidget());
+}
+
+bool SettingsDialog::validateZone() {
+    TxtZone->setText(TxtZone->text().trimmed().toUpper());
+    if (TxtZone->text().size() <= 3) {
+        return true;
+    }
+    TxtZone->setFocus(Qt::OtherFocusReason);
+    // Shown once the click or key that moved the focus has been handled, so that no button is left
+    // half pressed under the message box; until then that click is refused.
+    m_leaveRefused = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_leaveRefused = false;
+            Messages::critical(QStringLiteral("区域不超过3位!"), QStringLiteral("提示!"));
+        },
+        Qt::QueuedConnection);
+    return false;
 }
 
 void SettingsDialog::leaveDeliDate() {
-    const double days = std::floor(TextNumber::numberOf(TxtDeliDate->text()));
+    double days = 0;
+    try {
+        days = std::floor(TextNumber::numberOf(TxtDeliDate->text()));
+    } catch (const ComError&) {
+        // Too large to read: beyond the spinner's range on the side of its sign.
+        const double beyond = std::numeric_limits<double>::infinity();
+        days = TxtDeliDate->text().trimmed().startsWith(u'-') ? -beyond : beyond;
+    }
     const double bounded = std::clamp(days, double(UpDeliDate->minimum()), double(UpDeliDate->maximum()));
     TxtDeliDate->setText(QString::number(static_cast<int>(bounded)));
 }
 
 void SettingsDialog::leaveDays() {
-    const double days = TextNumber::numberOf(TxtDays->text());
-    const bool inRange = days >= upPo->minimum() && days <= upPo->maximum();
+    bool inRange = false;
+    double days = 0;
+    try {
+        days = TextNumber::numberOf(TxtDays->text());
+        inRange = days >= upPo->minimum() && days <= upPo->maximum();
+    } catch (const ComError&) { // NOLINT(bugprone-empty-catch): too large to read is out of range
+    }
     TxtDays->setText(inRange ? TextNumber::formatDouble(days) : QStringLiteral("0"));
 }
 
 void SettingsDialog::CmdOK_Click() {
     try {
-        if (!checksPass()) {
+        // The box that still holds the focus is left first, as a click elsewhere would leave it.
+        if (!leaveFocusedBox() || !checksPass()) {
             return;
         }
         Options& options = sysOptions();

@@ -75,7 +75,10 @@ private:
     void ShowBoundFormat();
 
     void onFocusChanged(QWidget* old, QWidget* now);
-    void validateZone();
+    // The leave rule of box, when it has one; false when the box keeps the focus.
+    bool leaveBox(QWidget* box);
+    bool leaveFocusedBox();
+    bool validateZone();
     void leaveDeliDate();
     void leaveDays();
     bool filterZoneKey(QKeyEvent* event);
@@ -89,6 +92,8 @@ private:
     SettingsKind m_kind;
     bool m_isOK = false;
     bool m_forwardingKey = false;
+    // The zone box has just refused to let the focus go; the press that tried is ignored.
+    bool m_leaveRefused = false;
     std::vector<Binding> m_bindings;
 
     QTabWidget* SSTab1 = nullptr;

@@ -1,5 +1,6 @@
 #include "shell/SpinArrows.h"
 
+#include "platform/error/IgnoringErrors.h"
 #include "shell/TextNumber.h"
 
 #include <QLineEdit>
@@ -41,6 +42,10 @@ SpinArrows::SpinArrows(QLineEdit* buddy, int minimum, int maximum, QWidget* pare
     layout->addWidget(m_down);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFixedHeight(heightBeside(buddy));
+    // A click on an arrow keeps the focus in the box, so the arrow steps from what is typed there
+    // and no control behind the arrows takes the focus instead.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocusProxy(buddy);
     connect(m_up, &QToolButton::clicked, this, &SpinArrows::stepUp);
     connect(m_down, &QToolButton::clicked, this, &SpinArrows::stepDown);
 }
@@ -54,9 +59,12 @@ void SpinArrows::stepBy(int steps) {
         return;
     }
     // The box may hold anything the code put there; the arrows always land inside the range.
-    const double current = std::nearbyint(TextNumber::numberOf(m_buddy->text()));
-    const double next = std::clamp(current + steps, double(m_minimum), double(m_maximum));
-    m_buddy->setText(QString::number(static_cast<int>(next)));
+    // A number too large to read has no neighbour to step to: the box stays as it is.
+    ignoringErrors([&] {
+        const double current = std::nearbyint(TextNumber::numberOf(m_buddy->text()));
+        const double next = std::clamp(current + steps, double(m_minimum), double(m_maximum));
+        m_buddy->setText(QString::number(static_cast<int>(next)));
+    });
 }
 
 } // namespace qensys

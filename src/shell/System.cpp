@@ -1,26 +1,18 @@
 #include "shell/System.h"
 
+#include "platform/error/IgnoringErrors.h"
 #include "platform/ui/UiServices.h"
 #include "shell/DialogRegistry.h"
 #include "shell/HostContext.h"
 #include "shell/MdlCommon.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QPointer>
 
 namespace qensys {
 
-namespace {
-
 // Creation and end of a System must not fail: each step ignores its own errors.
-template <typename Step> void ignoringErrors(Step step) {
-    try {
-        step();
-    } catch (...) { // NOLINT(bugprone-empty-catch)
-    }
-}
-
-} // namespace
-
 System::System(QObject* parent) : QObject(parent) {
     HostContext& context = HostContext::instance();
     ignoringErrors([&] { context.AppPath = GetAppPath(); });
@@ -83,11 +75,13 @@ void System::setSoftType(qint32 softType) {
 
 void System::ShowSystem(qint32 menuType) {
     std::unique_ptr<QDialog> dialog;
+    // The host window the user called from; a message box while the dialog loads must not change it.
+    const QPointer<QWidget> owner = QApplication::activeWindow();
     try {
         InitServices();
         dialog = DialogRegistry::instance().create(menuType);
         if (dialog) {
-            UiServices::modalRunner().run(*dialog);
+            UiServices::showModal(*dialog, owner);
         }
         dialog.reset();
     } catch (...) {

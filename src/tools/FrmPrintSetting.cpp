@@ -115,7 +115,10 @@ void FrmPrintSetting::ReadPrintFiels() {
 
 void FrmPrintSetting::CmdModify_Click() {
     try {
-        const QTreeWidgetItem* node = TreeView1->currentItem();
+        // The selected node, not the current one: the tree makes its first node current when it
+        // takes the focus, while nothing is selected until the user picks a node.
+        const QList<QTreeWidgetItem*> selected = TreeView1->selectedItems();
+        const QTreeWidgetItem* node = selected.isEmpty() ? nullptr : selected.first();
         if (node == nullptr) {
             throw ComError(ErrorNumber::ObjectNotSet, QStringLiteral("对象变量或 With 块变量未设置"),
                            QStringLiteral("QenSystemForTrel63"));

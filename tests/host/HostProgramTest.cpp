@@ -1,6 +1,5 @@
 #include "ScreenshotRunner.h"
 
-#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -40,15 +39,6 @@ TEST(ScreenshotRunnerTest, SavesEachVisibleTabPageAndClosesTheDialog) {
     runner.setCode(70);
     runner.run(plain);
     EXPECT_TRUE(QFile::exists(dir.filePath(u"code-70.png"_s)));
-
-    QDialog ticking;
-    auto* selectAll = new QCheckBox(u"&A.全选"_s, &ticking);
-    selectAll->setObjectName(u"ChkSelectAll"_s);
-    runner.setCode(40);
-    runner.run(ticking);
-    EXPECT_TRUE(selectAll->isChecked());
-    EXPECT_TRUE(QFile::exists(dir.filePath(u"code-40.png"_s)));
-    EXPECT_TRUE(QFile::exists(dir.filePath(u"code-40-all-ticked.png"_s)));
     EXPECT_EQ(runner.failures(), 0);
 }
 
@@ -87,6 +77,7 @@ TEST_F(HostProgramTest, WithoutDisplayCreatesTheSampleDatabaseAndSavesScreenshot
     const QImage window(path(u"shots/host.png"_s));
     EXPECT_FALSE(window.isNull());
     EXPECT_GT(window.width(), 300);
+    EXPECT_TRUE(QFile::exists(path(u"shots/code-40-all-ticked.png"_s)));
 }
 
 TEST_F(HostProgramTest, DatabaseThatCannotBeOpenedEndsCleanlyAndIsLeftAlone) {

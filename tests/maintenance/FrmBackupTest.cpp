@@ -1,8 +1,12 @@
 #include "BackupDialogTest.h"
+#include "FakeDailyTimer.h"
 #include "maintenance/BackupRecord.h"
+#include "maintenance/ScheduleSummaryPanel.h"
+#include "maintenance/ScheduledBackup.h"
 #include "platform/db/RecordingConnection.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/error/ComError.h"
+#include "platform/os/OsServices.h"
 #include "platform/services/CommonFuncs.h"
 #include "shell/System.h"
 #include "shell/trelSystemType.h"
@@ -10,6 +14,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -347,14 +352,88 @@ TEST_F(FrmBackupTest, FailuresRollBackRestoreThePointerAndKeepTheSettings) {
     }
 }
 
-TEST_F(FrmBackupTest, ScheduledBackupOnTheEmbeddedDatabaseIsRefusedClearly) {
+TEST_F(FrmBackupTest, ScheduledBackupOnTheEmbeddedDatabaseInstallsAnOperatingSystemTimer) {
+    auto timer = std::make_unique<FakeDailyTimer>();
+    FakeDailyTimer& tasks = *timer;
+    OsServices::setDailyTimer(std::move(timer));
+    ScheduledBackup::setProgram(QCoreApplication::applicationFilePath());
     const QString file = folder() + u"job.bak"_s;
+
+    tasks.failure = u"crontab: command not found"_s;
     backUp(file, true);
     expectLastMessage(u"备份失败,请重新备份!"_s, u"错误"_s, MessageIcon::Critical);
-    EXPECT_TRUE(messages().shown().last().text.contains(u"嵌入式数据库"_s));
+    EXPECT_TRUE(messages().shown().last().text.contains(u"crontab: command not found"_s));
+    EXPECT_TRUE(tasks.tasks.empty());
     EXPECT_EQ(stored(u"BackupFile"_s), file);
+
+    tasks.failure.clear();
+    backUp(file, true, [](QDialog& dialog) {
+        dialog.findChild<QTimeEdit*>(u"DTPStartTime"_s)->setTime(QTime(2, 30, 0));
+    });
+    expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
+    ASSERT_EQ(tasks.tasks.size(), 1U);
+    const DailyTask& task = tasks.tasks.begin()->second;
+    EXPECT_EQ(task.at, QTime(2, 30, 0));
+    EXPECT_EQ(task.command.mid(1), (QStringList{u"--db"_s, connection().location(), u"--app-dir"_s, folder(),
+                                                u"schedule"_s, u"run"_s}));
     EXPECT_FALSE(connection().inTransaction());
     EXPECT_FALSE(QFile::exists(file));
+
+    OsServices::setDailyTimer(nullptr);
+    ScheduledBackup::setProgram({});
+}
+
+TEST_F(FrmBackupTest, SqlServerWithoutAgentOffersTheTimerBeforeInstallingTheJob) {
+    auto timer = std::make_unique<FakeDailyTimer>();
+    FakeDailyTimer& tasks = *timer;
+    OsServices::setDailyTimer(std::move(timer));
+    ScheduledBackup::setProgram(QCoreApplication::applicationFilePath());
+    for (const bool takeTimer : {false, true}) {
+        SCOPED_TRACE(takeTimer);
+        messages().clear();
+        // A SQL Server whose edition has no agent.
+        RecordingConnection recording;
+        recording.setBackend(Connection::Backend::SqlServer);
+        recording.setLocation(u"DRIVER={FreeTDS};Server=s;Database=Prod"_s);
+        recording.scriptResult(u"SERVERPROPERTY('EngineEdition')"_s, Recordset({u"EngineEdition"_s}, {{4}}));
+        system().setConnect(&recording);
+        system().setDBName(u"Prod"_s);
+        messages().pushAnswer(takeTimer ? MessageAnswer::Yes : MessageAnswer::No);
+        backUp(u"D:\\bak\\prod.bak"_s, true);
+        ASSERT_GE(messages().shown().size(), 1);
+        EXPECT_TRUE(messages().shown().first().text.contains(u"没有 SQL Server 代理"_s));
+        EXPECT_EQ(recording.statements().contains(u"EXECUTE P_BackupData"_s), !takeTimer);
+        EXPECT_EQ(tasks.tasks.size(), takeTimer ? 1U : 0U);
+    }
+    OsServices::setDailyTimer(nullptr);
+    ScheduledBackup::setProgram({});
+}
+
+TEST_F(FrmBackupTest, TheScheduleSummaryFollowsTheControlsForAScheduledBackupOnly) {
+    open(trelSysDataBackup, [&](QDialog& dialog) {
+        auto* summary = dialog.findChild<ScheduleSummaryPanel*>();
+        ASSERT_NE(summary, nullptr);
+        summary->setClock([] { return QDateTime(QDate(2027, 1, 10), QTime(0, 0)); });
+        EXPECT_TRUE(summary->isHidden());
+        control<QRadioButton>(dialog, u"OptBackup_1"_s)->setChecked(true);
+        EXPECT_FALSE(summary->isHidden());
+
+        control<QDateEdit>(dialog, u"DTPDate_0"_s)->setDate(QDate(2027, 1, 15));
+        control<QTimeEdit>(dialog, u"DTPStartTime"_s)->setTime(QTime(2, 30, 0));
+        control<QComboBox>(dialog, u"CmbBackupType"_s)->setCurrentIndex(1);
+        EXPECT_TRUE(summary->text().startsWith(u"没有选择星期几"_s)) << summary->text().toStdString();
+        control<QCheckBox>(dialog, u"ChkWeek_0"_s)->setChecked(true);
+        control<QCheckBox>(dialog, u"ChkWeek_2"_s)->setChecked(true);
+        EXPECT_EQ(summary->text(), u"每周的星期一、星期三 02:30:00 执行备份，自 2027-01-15 起，无结束日期。\n"
+                                   "接下来的执行时间:\n"
+                                   "    2027-01-18 02:30:00 星期一\n"
+                                   "    2027-01-20 02:30:00 星期三\n"
+                                   "    2027-01-25 02:30:00 星期一"_s);
+        setText(dialog, u"TxtWeekly"_s, u"x"_s);
+        EXPECT_TRUE(summary->text().startsWith(u"间隔周数“x”"_s));
+        control<QRadioButton>(dialog, u"OptBackup_0"_s)->setChecked(true);
+        EXPECT_TRUE(summary->isHidden());
+    });
 }
 
 TEST_F(FrmBackupTest, AnEmbeddedBackupPlaceThatCannotTakeTheFileAsksForAnotherFileName) {

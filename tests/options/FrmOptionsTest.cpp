@@ -406,11 +406,11 @@ TEST_F(FrmOptionsTest, BoxesNormaliseTheirTextWhenTheFocusLeaves) {
         EXPECT_EQ(QApplication::focusWidget(), zone);
         EXPECT_EQ(shownMessages(), QStringList{"提示!|区域不超过3位!"});
         EXPECT_EQ(messages().shown().at(0).icon, MessageIcon::Critical);
-        // Clicking confirm from there refuses once, with the confirm's own message.
+        // Clicking confirm from there refuses once, with the box's own message.
         messages().clear();
         QTest::mouseClick(button(dialog, "CmdOK"), Qt::LeftButton);
         QCoreApplication::processEvents();
-        EXPECT_EQ(shownMessages(), QStringList{"系统提示|区域不能超过3位!"});
+        EXPECT_EQ(shownMessages(), QStringList{"提示!|区域不超过3位!"});
         EXPECT_EQ(QApplication::focusWidget(), zone);
         EXPECT_TRUE(dialog.isVisible());
 

@@ -155,21 +155,17 @@ TEST_F(SystemTest, AnyFailureShowsTheShowSystemBoxAndLeavesNoDialog) {
     struct Case {
         const char* name;
         std::function<void()> arrange;
-        int dialogsRun;
     };
     const ComError refused(ErrorNumber::CommandRefused, QStringLiteral("对象名无效"),
                            QStringLiteral("Provider"));
     const std::vector<Case> cases{
-        {"DataTools cannot be created", [this] { factory_->failing << "DataTools"; }, 0},
-        {"AuxTools cannot be created", [this] { factory_->failing << "AuxTools"; }, 0},
+        {"DataTools cannot be created", [this] { factory_->failing << "DataTools"; }},
+        {"AuxTools cannot be created", [this] { factory_->failing << "AuxTools"; }},
         {"dialog cannot be created",
          [refused] {
              DialogRegistry::instance().add(trelSysOptions,
                                             [refused]() -> std::unique_ptr<QDialog> { throw refused; });
-         },
-         0},
-        {"dialog fails while shown",
-         [this, refused] { runner().push([refused](QDialog&) { throw refused; }); }, 1},
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,7 +180,7 @@ TEST_F(SystemTest, AnyFailureShowsTheShowSystemBoxAndLeavesNoDialog) {
         EXPECT_EQ(box.buttons, MessageButtons::Ok);
         EXPECT_TRUE(box.text.startsWith(QStringLiteral("程序错误,请重试!\r\n\r\n错误源:")))
             << box.text.toStdString();
-        EXPECT_EQ(runner().dialogsRun().size(), c.dialogsRun);
+        EXPECT_TRUE(runner().dialogsRun().isEmpty());
         EXPECT_EQ(CountedDialog::alive, 0);
     }
 }

@@ -8,10 +8,10 @@
 
 namespace qensys::test {
 
-// Shows no window: each modal dialog is handed, in order, to the next queued handler, which
-// works its controls and closes it (accept(), reject() or a button click). A dialog still open
-// after its handler, or one without a handler, is rejected. The object names of all dialogs
-// run are kept.
+// Runs each modal dialog's own exec() loop, off screen and as the active window, and hands the
+// dialog, in order, to the next queued handler from inside that loop; the handler works its
+// controls and closes it (accept(), reject() or a button click). A dialog still open after its
+// handler, or one without a handler, is rejected. The object names of all dialogs run are kept.
 class CallbackModalRunner : public ModalRunner {
 public:
     using Handler = std::function<void(QDialog&)>;

@@ -6,7 +6,9 @@
 #include "shell/HostContext.h"
 #include "shell/System.h"
 
+#include <QFile>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace qensys::test {
 
@@ -48,6 +50,29 @@ void ComponentTest::TearDown() {
 
 void ComponentTest::fillSampleRows() {
     sample::insertSampleRows(*m_connection);
+}
+
+QStringList ComponentTest::storedState() {
+    QStringList state;
+    QSqlQuery tables(m_connection->database());
+    tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    while (tables.next()) {
+        const QString table = tables.value(0).toString();
+        state << table;
+        QSqlQuery rows(m_connection->database());
+        rows.exec(QStringLiteral("SELECT * FROM [%1] ORDER BY rowid").arg(table));
+        while (rows.next()) {
+            QStringList fields;
+            for (int i = 0; i < rows.record().count(); ++i) {
+                fields << rows.value(i).toString();
+            }
+            state << fields.join(QLatin1Char('|'));
+        }
+    }
+    QFile settings(folder() + QStringLiteral("Setting.ini"));
+    state << (settings.open(QIODevice::ReadOnly) ? QString::fromUtf8(settings.readAll())
+                                                 : QStringLiteral("<no Setting.ini>"));
+    return state;
 }
 
 QString ComponentTest::folder() const {

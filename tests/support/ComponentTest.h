@@ -4,6 +4,7 @@
 #include "ScriptedMessages.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -30,6 +31,8 @@ protected:
 
     // The sample rows of every table.
     void fillSampleRows();
+    // Every row of every table and the bytes of Setting.ini: what a cancelled dialog leaves alone.
+    QStringList storedState();
 
     ScriptedMessages& messages() { return *m_messages; }
     CallbackModalRunner& runner() { return *m_runner; }

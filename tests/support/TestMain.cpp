@@ -1,4 +1,5 @@
-#include <QApplication>
+#include "GuardedApplication.h"
+
 #include <gtest/gtest.h>
 
 // Real widgets need an application object. The tests never need a display, also when the build
@@ -7,7 +8,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QApplication app(argc, argv);
+    qensys::test::GuardedApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -24,6 +24,9 @@ public:
     virtual Backend backend() const = 0;
     // Name of the database the connection works in ("" when the backend has none).
     virtual QString databaseName() const = 0;
+    // How another program opens the same database: the database file's absolute path, or the
+    // ODBC connection string ("" when there is no such way).
+    virtual QString location() const = 0;
 
     // Runs one statement; '?' placeholders take params in order. A statement without a result
     // set gives an empty Recordset.

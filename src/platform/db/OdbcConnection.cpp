@@ -78,6 +78,10 @@ OdbcConnection::~OdbcConnection() {
     closeDatabase(m_db, m_connectionName);
 }
 
+QString OdbcConnection::location() const {
+    return m_connectionString;
+}
+
 QString OdbcConnection::databaseName() const {
     if (SQLHANDLE connection = handleOf(m_db.driver()->handle())) {
         SQLCHAR name[256] = {};

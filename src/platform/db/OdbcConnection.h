@@ -17,6 +17,7 @@ public:
 
     Backend backend() const override { return Backend::SqlServer; }
     QString databaseName() const override;
+    QString location() const override;
     Recordset execute(const QString& sql, const QVariantList& params = {}) override;
     void beginTrans() override;
     void commitTrans() override;

@@ -34,7 +34,17 @@ QString RecordingConnection::databaseFile() const {
 }
 
 Connection::Backend RecordingConnection::backend() const {
+    if (m_backend) {
+        return *m_backend;
+    }
     return m_inner ? m_inner->backend() : Backend::Recording;
+}
+
+QString RecordingConnection::location() const {
+    if (m_location.isEmpty() && m_inner) {
+        return m_inner->location();
+    }
+    return m_location;
 }
 
 QString RecordingConnection::databaseName() const {

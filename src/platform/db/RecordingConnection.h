@@ -22,6 +22,7 @@ public:
 
     Backend backend() const override;
     QString databaseName() const override;
+    QString location() const override;
     Recordset execute(const QString& sql, const QVariantList& params = {}) override;
     void beginTrans() override;
     void commitTrans() override;
@@ -40,6 +41,9 @@ public:
     const QStringList& contexts() const { return m_contexts; }
     void clearLog();
     void setDatabaseName(const QString& name) { m_databaseName = name; }
+    // Answers as that backend, at that location, instead of the inner connection's.
+    void setBackend(Backend backend) { m_backend = backend; }
+    void setLocation(const QString& location) { m_location = location; }
 
 private:
     // A peer of origin working in database.
@@ -63,6 +67,8 @@ private:
     QList<QVariantList> m_parameters;
     QStringList m_contexts;
     QString m_databaseName;
+    std::optional<Backend> m_backend;
+    QString m_location;
     bool m_inTransaction = false;
 };
 

@@ -184,6 +184,10 @@ Recordset SqliteConnection::guarded(const std::function<Recordset()>& step) {
     }
 }
 
+QString SqliteConnection::location() const {
+    return QFileInfo(m_filePath).absoluteFilePath();
+}
+
 QString SqliteConnection::databaseName() const {
     return QFileInfo(m_filePath).completeBaseName();
 }

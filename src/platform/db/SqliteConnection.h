@@ -32,6 +32,7 @@ public:
 
     Backend backend() const override { return Backend::Embedded; }
     QString databaseName() const override;
+    QString location() const override;
     Recordset execute(const QString& sql, const QVariantList& params = {}) override;
     void beginTrans() override;
     void commitTrans() override;

@@ -69,7 +69,7 @@ QStringList PickerDialog::currentFields() const {
 }
 
 QStringList PickerDialog::pick() {
-    if (UiServices::modalRunner().run(*this) != QDialog::Accepted) {
+    if (UiServices::showModal(*this) != QDialog::Accepted) {
         return {};
     }
     return currentFields();

@@ -1,7 +1,9 @@
 #include "platform/ui/QtMessageService.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <utility>
 
 namespace qensys {
 
@@ -69,16 +71,37 @@ MessageAnswer answerOf(int button, MessageButtons buttons) {
     }
 }
 
+void nameButtons(QMessageBox& box) {
+    // The component's own words, whatever translations the host has loaded.
+    const std::pair<QMessageBox::StandardButton, const char16_t*> captions[] = {
+        {QMessageBox::Yes, u"是(&Y)"},
+        {QMessageBox::No, u"否(&N)"},
+        {QMessageBox::Ok, u"确定"},
+        {QMessageBox::Cancel, u"取消"},
+    };
+    for (const auto& [which, caption] : captions) {
+        if (QAbstractButton* button = box.button(which); button != nullptr) {
+            button->setText(QString::fromUtf16(caption));
+        }
+    }
+}
+
 } // namespace
 
-MessageAnswer QtMessageService::show(const MessageRequest& request) {
-    QMessageBox box(boxIcon(request.icon), request.title, request.text, boxButtons(request.buttons),
-                    QApplication::activeWindow());
+std::unique_ptr<QMessageBox> QtMessageService::makeBox(const MessageRequest& request, QWidget* parent) {
+    auto box = std::make_unique<QMessageBox>(boxIcon(request.icon), request.title, request.text,
+                                             boxButtons(request.buttons), parent);
+    nameButtons(*box);
     const QMessageBox::StandardButton defaultButton = boxButton(request.defaultAnswer);
-    if (box.standardButtons().testFlag(defaultButton)) {
-        box.setDefaultButton(defaultButton);
+    if (box->standardButtons().testFlag(defaultButton)) {
+        box->setDefaultButton(defaultButton);
     }
-    return answerOf(box.exec(), request.buttons);
+    return box;
+}
+
+MessageAnswer QtMessageService::show(const MessageRequest& request) {
+    const std::unique_ptr<QMessageBox> box = makeBox(request, QApplication::activeWindow());
+    return answerOf(box->exec(), request.buttons);
 }
 
 } // namespace qensys

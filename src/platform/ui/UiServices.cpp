@@ -1,7 +1,12 @@
 #include "platform/ui/UiServices.h"
 
 #include "platform/ui/ExecModalRunner.h"
+#include "platform/ui/FocusedButtonEnter.h"
 #include "platform/ui/QtMessageService.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QWindow>
 
 namespace qensys {
 
@@ -25,6 +30,25 @@ MessageService& UiServices::messages() {
 
 ModalRunner& UiServices::modalRunner() {
     return *runnerSlot();
+}
+
+int UiServices::showModal(QDialog& dialog, QWidget* owner) {
+    if (owner == nullptr) {
+        owner = QApplication::activeWindow();
+    }
+    if (owner != nullptr && owner->window() != &dialog) {
+        QWidget* ownerWindow = owner->window();
+        // A transient parent, not a parent widget: the window system keeps the dialog above its
+        // owner, and the owner neither styles nor deletes it.
+        dialog.winId();
+        if (QWindow* ownerHandle = ownerWindow->windowHandle(); ownerHandle != nullptr) {
+            dialog.windowHandle()->setTransientParent(ownerHandle);
+        }
+        dialog.adjustSize();
+        dialog.move(ownerWindow->frameGeometry().center() - dialog.rect().center());
+    }
+    FocusedButtonEnter::install(dialog);
+    return modalRunner().run(dialog);
 }
 
 void UiServices::setMessages(std::unique_ptr<MessageService> service) {

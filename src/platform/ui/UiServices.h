@@ -5,6 +5,9 @@
 
 #include <memory>
 
+class QDialog;
+class QWidget;
+
 namespace qensys {
 
 // Process-wide user-interface services; Qt's message boxes and exec() unless replaced.
@@ -12,6 +15,10 @@ class UiServices {
 public:
     static MessageService& messages();
     static ModalRunner& modalRunner();
+
+    // Shows dialog modally through the modal runner, centred on its owner (the active window
+    // when owner is nullptr), with Enter pressing the focused button.
+    static int showModal(QDialog& dialog, QWidget* owner = nullptr);
 
     // Replace a service (tests); nullptr restores the production one.
     static void setMessages(std::unique_ptr<MessageService> service);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+namespace qensys::cli {
+
+// A command line the program cannot take; the message goes to the user as it is.
+class UsageError : public std::runtime_error {
+public:
+    explicit UsageError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+// An option of a command: a flag when valueName is empty.
+struct OptionSpec {
+    QString name; // without the leading "--"
+    QString valueName;
+    QString help;
+};
+
+// What a command accepts, and its help.
+struct CommandSpec {
+    QString name;      // one or two words: "backup", "schedule show"
+    QString arguments; // positional arguments as the usage line shows them
+    QString summary;
+    QList<OptionSpec> options;
+    int minArguments = 0;
+    int maxArguments = 0;
+
+    QString helpText() const;
+};
+
+// The options and positional arguments of one command.
+class ParsedArguments {
+public:
+    // Raises UsageError for an unknown option, a missing value or a wrong number of arguments.
+    static ParsedArguments parse(const CommandSpec& spec, const QStringList& arguments);
+
+    bool isSet(const QString& name) const { return m_flags.contains(name) || m_values.contains(name); }
+    QString value(const QString& name) const { return m_values.value(name); }
+    const QStringList& positional() const { return m_positional; }
+
+private:
+    QSet<QString> m_flags;
+    QMap<QString, QString> m_values;
+    QStringList m_positional;
+};
+
+} // namespace qensys::cli

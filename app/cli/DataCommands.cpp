@@ -1,0 +1,141 @@
+#include "CliSession.h"
+#include "Commands.h"
+#include "Output.h"
+#include "Terminal.h"
+#include "maintenance/DataInitPlan.h"
+#include "maintenance/DataInitRun.h"
+#include "maintenance/SizeFieldConstruction.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
+#include "platform/error/ComError.h"
+#include "platform/services/SqlIdentifier.h"
+#include "shell/HostContext.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+using namespace Qt::StringLiterals;
+
+namespace qensys::cli {
+
+namespace {
+
+// The module tree as the data initialisation dialog shows it, the named modules ticked.
+QList<DataInitNode> moduleTree(Connection& connection, const QStringList& modules) {
+    QList<DataInitNode> nodes;
+    QStringList known;
+    DataInitPlan::loadTree(connection, [&](const QString& parentKey, const QString& key, const QString&) {
+        const bool leaf = !parentKey.isEmpty();
+        nodes.append({key, leaf, leaf && modules.contains(key)});
+        if (leaf) {
+            known.append(key);
+        }
+    });
+    for (const QString& module : modules) {
+        if (!known.contains(module)) {
+            throw ComError(ErrorNumber::Application,
+                           u"没有模块 %1；可选的模块: %2"_s.arg(module, known.join(u',')), u"init"_s);
+        }
+    }
+    return nodes;
+}
+
+// The rows a plan row deletes depend on the rows before it (a detail table loses the lines whose
+// head is gone), so each row is counted and deleted in order inside a transaction that is then
+// rolled back.
+void dryRun(CommandContext& context, const QStringList& modules) {
+    Connection& connection = HostContext::instance().requireConnection();
+    QJsonArray plan;
+    qint64 total = 0;
+    const Transaction undone(connection);
+    for (const QString& module : modules) {
+        for (const DataInitPlanRow& row : DataInitPlan::rowsOf(connection, module)) {
+            const QString condition = DataInitPlan::conditionOf(row);
+            const QString where = condition.isEmpty() ? QString() : u" WHERE "_s + condition;
+            const qint64 rows =
+                connection.execute(u"SELECT COUNT(*) AS n FROM "_s + bracketName(row.tableName) + where)
+                    .text(u"n"_s)
+                    .toLongLong();
+            connection.execute(u"DELETE FROM "_s + bracketName(row.tableName) + where);
+            total += rows;
+            plan.append(QJsonObject{{u"module"_s, module}, {u"table"_s, row.tableName}, {u"rows"_s, rows}});
+            context.output.line(u"%1\t%2\t%3"_s.arg(module, row.tableName).arg(rows));
+        }
+    }
+    context.output.set(u"plan"_s, plan);
+    context.output.set(u"rows"_s, total);
+    context.output.line(u"共 %1 行将被删除；试运行，没有删除任何数据。"_s.arg(total));
+}
+
+void init(CommandContext& context) {
+    const QStringList modules = context.arguments.value(u"modules"_s).split(u',', Qt::SkipEmptyParts);
+    if (modules.isEmpty()) {
+        throw UsageError(u"qensys init 需要 --modules KEY,... (见 qensys init --help)"_s);
+    }
+    Connection& connection = HostContext::instance().requireConnection();
+    const QList<DataInitNode> nodes = moduleTree(connection, modules);
+    context.output.set(u"modules"_s, QJsonArray::fromStringList(modules));
+    if (context.arguments.isSet(u"dry-run"_s)) {
+        dryRun(context, modules);
+        return;
+    }
+    if (!context.arguments.isSet(u"yes"_s)) {
+        if (!Terminal::inputIsTerminal()) {
+            throw ComError(ErrorNumber::Application,
+                           u"是否进行数据初始化? 不在终端上运行时请加 --yes 确认。"_s, u"init"_s);
+        }
+        if (!Terminal::confirm(u"是否进行数据初始化?"_s)) {
+            throw ComError(ErrorNumber::Application, u"已取消，没有删除任何数据。"_s, u"init"_s);
+        }
+    }
+    QString failedTable;
+    {
+        ProgressBar bar(u"数据初始化"_s, !context.output.json());
+        const qint64 steps = nodes.size() + 2;
+        qint64 done = 1;
+        bar.show(done, steps);
+        DataInitRun run(connection, HostContext::instance().requireTableTools());
+        failedTable = run.run(nodes, [&] { bar.show(std::min(++done, steps), steps); });
+        bar.show(steps, steps);
+    }
+    if (!failedTable.isEmpty()) {
+        throw ComError(ErrorNumber::Application, u"表"_s + failedTable + u"初始化失败!"_s, u"init"_s);
+    }
+    context.output.line(u"数据初始化成功!"_s);
+}
+
+void sizes(CommandContext& context) {
+    SizeFieldConstruction construction(HostContext::instance().requireConnection());
+    context.output.set(u"tables"_s, construction.tableCount());
+    if (construction.tableCount() == 0) {
+        context.output.line(u"不存在需要尺码构造的数据表!"_s);
+        return;
+    }
+    {
+        ProgressBar bar(u"尺码构造"_s, !context.output.json());
+        const qint64 steps = construction.tableCount() + 2;
+        qint64 done = 1;
+        bar.show(done, steps);
+        construction.run([&] { bar.show(std::min(++done, steps), steps); });
+    }
+    context.output.line(u"尺码构造完成!"_s);
+}
+
+} // namespace
+
+QList<Command> dataCommands() {
+    return {
+        {{u"init"_s,
+          {},
+          u"数据初始化：在一个事务中删除所选模块的业务数据。"_s,
+          {{u"modules"_s, u"KEY,..."_s, u"要初始化的模块(模块树中的键)，用逗号分隔"_s},
+           {u"dry-run"_s, {}, u"只列出每个删除步骤将删除的行数，不删除任何数据"_s},
+           yesOption(u"不再询问，直接删除"_s)},
+          0,
+          0},
+         init},
+        {{u"sizes"_s, {}, u"尺码构造：按尺码表重建各数据表的尺码字段。"_s, {}, 0, 0}, sizes},
+    };
+}
+
+} // namespace qensys::cli

@@ -1,0 +1,86 @@
+#include "DatabaseBackup.h"
+
+#include "CliSession.h"
+#include "Terminal.h"
+#include "maintenance/BackupService.h"
+#include "platform/error/ComError.h"
+#include "shell/HostContext.h"
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace qensys::cli {
+
+namespace {
+
+QString stepCaption(BackupService::Step step) {
+    switch (step) {
+    case BackupService::Step::Backup:
+        return u"备份"_s;
+    case BackupService::Step::Verify:
+        return u"校验"_s;
+    case BackupService::Step::SafetyCopy:
+        return u"安全副本"_s;
+    case BackupService::Step::Restore:
+        return u"恢复"_s;
+    }
+    return {};
+}
+
+// One bar per step of the service, each ended before the next begins.
+class StepBars {
+public:
+    explicit StepBars(bool enabled) : m_enabled(enabled) {}
+
+    BackupService::Progress callback() {
+        return [this](BackupService::Step step, qint64 done, qint64 total) {
+            if (!m_bar || step != m_step) {
+                m_bar.reset();
+                m_bar = std::make_unique<ProgressBar>(stepCaption(step), m_enabled);
+                m_step = step;
+            }
+            m_bar->show(done, total);
+        };
+    }
+
+private:
+    bool m_enabled;
+    BackupService::Step m_step = BackupService::Step::Backup;
+    std::unique_ptr<ProgressBar> m_bar;
+};
+
+} // namespace
+
+DatabaseBackup::DatabaseBackup(CliSession& session, bool showProgress)
+    : m_session(session), m_showProgress(showProgress) {}
+
+BackupRecord DatabaseBackup::backUp(const QString& file) {
+    const QString database = HostContext::instance().DBName;
+    BackupRecord record;
+    {
+        BackupService service(m_session.connection(), database);
+        StepBars bars(m_showProgress);
+        service.setProgress(bars.callback());
+        record = service.backUpVerified(file);
+    }
+    record.store(m_session.settingsFile(), database);
+    if (!record.verified) {
+        throw ComError(ErrorNumber::Application, u"备份文件未通过校验: "_s + record.reason,
+                       u"VerifyBackup"_s);
+    }
+    return record;
+}
+
+BackupContents DatabaseBackup::inspect(const QString& file) {
+    return BackupService(m_session.connection(), HostContext::instance().DBName).inspect(file);
+}
+
+QString DatabaseBackup::restore(const BackupContents& contents) {
+    BackupService service(m_session.connection(), HostContext::instance().DBName);
+    StepBars bars(m_showProgress);
+    service.setProgress(bars.callback());
+    return service.restore(contents);
+}
+
+} // namespace qensys::cli

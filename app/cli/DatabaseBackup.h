@@ -1,0 +1,28 @@
+#pragma once
+
+#include "maintenance/BackupContents.h"
+#include "maintenance/BackupRecord.h"
+
+namespace qensys::cli {
+
+class CliSession;
+
+// The backup service of the dialogs, with its progress on the terminal's bar.
+class DatabaseBackup {
+public:
+    DatabaseBackup(CliSession& session, bool showProgress);
+
+    // The immediate backup of the dialog, verified and remembered as the dialog remembers it;
+    // a backup that fails verification raises.
+    BackupRecord backUp(const QString& file);
+
+    BackupContents inspect(const QString& file);
+    // Restores from an inspected, restorable file; returns the safety copy taken first.
+    QString restore(const BackupContents& contents);
+
+private:
+    CliSession& m_session;
+    bool m_showProgress;
+};
+
+} // namespace qensys::cli

@@ -1,0 +1,149 @@
+#include "CliSession.h"
+#include "Commands.h"
+#include "DatabaseBackup.h"
+#include "Output.h"
+#include "maintenance/AgentlessSchedule.h"
+#include "maintenance/BackupJobScript.h"
+#include "maintenance/BackupSchedule.h"
+#include "maintenance/ScheduledBackup.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
+#include "platform/error/ComError.h"
+#include "platform/os/OsServices.h"
+#include "shell/HostContext.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+
+using namespace Qt::StringLiterals;
+
+namespace qensys::cli {
+
+namespace {
+
+constexpr int RunsShown = 5;
+
+ScheduledBackup scheduledBackup(CommandContext& context) {
+    Connection& connection = context.session.connection();
+    return {context.session.appPath(), connection.backend(), connection.location(), OsServices::dailyTimer()};
+}
+
+QString timeText(const QDateTime& moment) {
+    return moment.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+}
+
+// The sentence and the next runs of a schedule installed on installedOn.
+void describe(CommandContext& context, const BackupSettings& settings, const QDate& installedOn) {
+    const BackupSchedule schedule(settings, installedOn);
+    context.output.set(u"summary"_s, schedule.summary());
+    context.output.set(u"file"_s, settings.BackupFile.trimmed());
+    context.output.line(schedule.summary());
+    context.output.line(u"备份文件: "_s + settings.BackupFile.trimmed());
+    QJsonArray runs;
+    for (const QDateTime& run : schedule.nextRuns(QDateTime::currentDateTime(), RunsShown)) {
+        runs.append(timeText(run));
+    }
+    context.output.set(u"nextRuns"_s, runs);
+    if (schedule.valid()) {
+        context.output.line(runs.isEmpty() ? u"之后没有执行时间。"_s : u"接下来的执行时间:"_s);
+        for (const QJsonValue run : runs) {
+            context.output.line(u"    "_s + run.toString());
+        }
+    }
+}
+
+void show(CommandContext& context) {
+    const ScheduledBackup backup = scheduledBackup(context);
+    const std::optional<ScheduledBackup::Installed> installed = backup.installed();
+    context.output.set(u"installed"_s, installed.has_value());
+    if (!installed) {
+        context.output.line(u"此数据库没有安装定时备份。"_s);
+        return;
+    }
+    describe(context, installed->settings, installed->installedOn);
+    context.output.set(u"keep"_s, backup.keep());
+    context.output.set(u"log"_s, backup.logPath());
+    context.output.set(u"timer"_s, installed->entry.value_or(QString()));
+    context.output.line(u"保留最近 %1 个备份文件；日志: %2"_s.arg(backup.keep()).arg(backup.logPath()));
+    context.output.line(installed->entry
+                            ? u"%1:\n%2"_s.arg(OsServices::dailyTimer().kind(), *installed->entry)
+                            : u"%1 中没有此定时备份，请重新安装。"_s.arg(OsServices::dailyTimer().kind()));
+}
+
+void install(CommandContext& context) {
+    BackupSettings settings = BackupSettings::defaults(QDateTime::currentDateTime());
+    settings.load(context.session.settingsFile());
+    if (settings.BackupFile.trimmed().isEmpty()) {
+        throw ComError(ErrorNumber::Application, u"请选择备份的文件名!"_s, u"schedule install"_s);
+    }
+    Connection& connection = context.session.connection();
+    if (AgentlessSchedule::chosen(connection)) {
+        scheduledBackup(context).install(settings, QDate::currentDate(),
+                                         QCoreApplication::applicationFilePath());
+        context.output.set(u"timer"_s, OsServices::dailyTimer().kind());
+        context.output.line(u"已安装定时器(%1)。"_s.arg(OsServices::dailyTimer().kind()));
+    } else {
+        Transaction transaction(connection);
+        BackupJobScript::WriteScript(connection, settings, HostContext::instance().Operator,
+                                     HostContext::instance().DBName);
+        transaction.commit();
+        context.output.set(u"timer"_s, u"SQL Server Agent"_s);
+        context.output.line(u"已安装服务器作业。"_s);
+    }
+    describe(context, settings, QDate::currentDate());
+    context.output.line(u"备份成功!"_s);
+}
+
+void remove(CommandContext& context) {
+    scheduledBackup(context).remove();
+    context.output.line(u"定时备份已删除。"_s);
+}
+
+void run(CommandContext& context) {
+    const QDateTime now = QDateTime::currentDateTime();
+    QString written;
+    const ScheduledBackup::RunResult result = scheduledBackup(context).run(now, [&](const QString& file) {
+        written = file;
+        DatabaseBackup(context.session, false).backUp(file);
+    });
+    const bool ran = result == ScheduledBackup::RunResult::Done;
+    context.output.set(u"ran"_s, ran);
+    if (ran) {
+        context.output.set(u"file"_s, written);
+        context.output.line(u"备份成功!"_s);
+        context.output.line(written);
+    } else {
+        context.output.line(u"今天不是定时备份的执行日。"_s);
+    }
+}
+
+} // namespace
+
+QList<Command> scheduleCommands() {
+    return {
+        {{u"schedule show"_s,
+          {},
+          u"显示此数据库的定时备份：执行计划、接下来的执行时间和定时器。"_s,
+          {},
+          0,
+          0},
+         show},
+        {{u"schedule install"_s,
+          {},
+          u"按备份对话框中保存的设置安装定时备份；嵌入式数据库和没有代理的服务器使用操作系统定时器。"_s,
+          {yesOption(u"服务器没有代理时直接改用操作系统定时器"_s)},
+          0,
+          0},
+         install},
+        {{u"schedule remove"_s, {}, u"删除此数据库的定时备份。"_s, {}, 0, 0}, remove},
+        {{u"schedule run"_s,
+          {},
+          u"定时器每天调用：今天是执行日时备份到带日期时间的新文件，只保留最近的几个。"_s,
+          {},
+          0,
+          0},
+         run},
+    };
+}
+
+} // namespace qensys::cli

@@ -1,0 +1,150 @@
+// qensys: the maintenance actions of the component from a shell, for cron, scripts and remote
+// shells. Parses, calls the same logic classes as the dialogs, prints, and exits 0 on success.
+#include "CliArguments.h"
+#include "CliSession.h"
+#include "Commands.h"
+#include "Output.h"
+#include "TerminalMessages.h"
+#include "platform/error/ComError.h"
+#include "platform/ui/UiServices.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+using namespace qensys;
+using namespace qensys::cli;
+
+namespace {
+
+constexpr int Failed = 1;
+constexpr int WrongUsage = 2;
+
+const CommandSpec& globalSpec() {
+    static const CommandSpec spec{
+        u"COMMAND"_s,
+        u"[参数]"_s,
+        u"系统维护的命令行。命令:\n"_s,
+        {{u"db"_s, u"FILE"_s, u"嵌入式数据库文件(不存在时创建示例数据库)；默认与演示程序相同"_s},
+         {u"odbc"_s, u"CONNECTION"_s, u"SQL Server 的 ODBC 连接字符串，代替 --db"_s},
+         {u"app-dir"_s, u"DIR"_s, u"应用程序文件夹(Setting.ini 所在)；默认与演示程序相同"_s},
+         {u"operator"_s, u"USERNO"_s, u"操作员编号，默认 0001"_s},
+         jsonOption(),
+         helpOption(),
+         {u"version"_s, {}, u"显示版本"_s}},
+        0,
+        1000};
+    return spec;
+}
+
+QString globalHelp() {
+    QString text = globalSpec().helpText();
+    for (const Command& command : allCommands()) {
+        text.insert(text.indexOf(u"\n选项:"_s),
+                    u"  "_s + (command.spec.name + u" "_s + command.spec.arguments).leftJustified(24) +
+                        u" "_s + command.spec.summary.section(u'；', 0, 0).section(u'。', 0, 0) + u"\n"_s);
+    }
+    return text + u"\n每个命令的帮助: qensys COMMAND --help\n"_s;
+}
+
+// The global options come before the command; the command is one word or, for a group, two.
+struct Invocation {
+    ParsedArguments global;
+    const Command* command = nullptr;
+    QStringList commandArguments;
+};
+
+Invocation parse(const QStringList& arguments) {
+    qsizetype first = 0;
+    QStringList globals;
+    while (first < arguments.size() && arguments.at(first).startsWith(u"--"_s)) {
+        globals.append(arguments.at(first));
+        const QString& option = arguments.at(first++);
+        const bool takesValue = option == u"--db"_s || option == u"--odbc"_s || option == u"--app-dir"_s ||
+                                option == u"--operator"_s;
+        if (takesValue && first < arguments.size()) {
+            globals.append(arguments.at(first++));
+        }
+    }
+    Invocation invocation{ParsedArguments::parse(globalSpec(), globals), nullptr, {}};
+    const QStringList rest = arguments.mid(first);
+    for (const Command& command : allCommands()) {
+        const QStringList words = command.spec.name.split(u' ');
+        if (rest.mid(0, words.size()) == words) {
+            invocation.command = &command;
+            invocation.commandArguments = rest.mid(words.size());
+            return invocation;
+        }
+    }
+    if (!rest.isEmpty() && !invocation.global.isSet(u"help"_s)) {
+        QStringList group;
+        for (const Command& command : allCommands()) {
+            if (command.spec.name.section(u' ', 0, 0) == rest.constFirst()) {
+                group.append(command.spec.name);
+            }
+        }
+        throw UsageError(group.isEmpty() ? u"没有命令 %1 (见 qensys --help)"_s.arg(rest.constFirst())
+                                         : u"%1 后面需要: %2"_s.arg(rest.constFirst(), group.join(u", "_s)));
+    }
+    return invocation;
+}
+
+void fail(const QString& message, bool json) {
+    const QString oneLine = message.simplified();
+    std::fprintf(stderr, "qensys: %s\n", oneLine.toUtf8().constData());
+    if (json) {
+        std::fprintf(stdout, "%s\n", QJsonDocument(QJsonObject{{u"error"_s, oneLine}}).toJson().constData());
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"qensys"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(QENSYS_VERSION));
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    bool json = arguments.contains(u"--json"_s);
+    try {
+        const Invocation invocation = parse(arguments);
+        if (invocation.global.isSet(u"version"_s)) {
+            std::printf("qensys %s\n", QENSYS_VERSION);
+            return 0;
+        }
+        if (invocation.command == nullptr) {
+            std::printf("%s", globalHelp().toUtf8().constData());
+            return arguments.isEmpty() ? WrongUsage : 0;
+        }
+        const ParsedArguments commandArguments =
+            ParsedArguments::parse(invocation.command->spec, invocation.commandArguments);
+        if (commandArguments.isSet(u"help"_s) || invocation.global.isSet(u"help"_s)) {
+            std::printf("%s", invocation.command->spec.helpText().toUtf8().constData());
+            return 0;
+        }
+        if (invocation.global.isSet(u"db"_s) && invocation.global.isSet(u"odbc"_s)) {
+            throw UsageError(u"--db 和 --odbc 不能同时使用"_s);
+        }
+        json = invocation.global.isSet(u"json"_s) || commandArguments.isSet(u"json"_s);
+        UiServices::setMessages(std::make_unique<TerminalMessages>(commandArguments.isSet(u"yes"_s)));
+        CliSession session(
+            {invocation.global.value(u"db"_s), invocation.global.value(u"odbc"_s),
+             invocation.global.value(u"app-dir"_s),
+             invocation.global.isSet(u"operator"_s) ? invocation.global.value(u"operator"_s) : u"0001"_s});
+        Output output(json);
+        CommandContext context{session, commandArguments, output};
+        invocation.command->run(context);
+        output.finish();
+        return 0;
+    } catch (const UsageError& error) {
+        fail(error.message(), json);
+        return WrongUsage;
+    } catch (const ComError& error) {
+        fail(error.description(), json);
+        return Failed;
+    } catch (const std::exception& error) {
+        fail(QString::fromLocal8Bit(error.what()), json);
+        return Failed;
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/os/DailyTimer.h"
+#include "platform/os/ProcessRunner.h"
+
+namespace qensys {
+
+// A daily task as one line of the user's crontab, marked with the task's name in a trailing
+// comment; read with "crontab -l" and written back whole with "crontab -".
+class CrontabTimer : public DailyTimer {
+public:
+    explicit CrontabTimer(std::unique_ptr<ProcessRunner> runner, QString program = QStringLiteral("crontab"));
+
+    QString kind() const override;
+    void install(const DailyTask& task) override;
+    void remove(const QString& name) override;
+    std::optional<QString> find(const QString& name) const override;
+
+    static QString line(const DailyTask& task);
+
+private:
+    QStringList lines() const;
+    void write(const QStringList& lines);
+
+    std::unique_ptr<ProcessRunner> m_runner;
+    QString m_program;
+};
+
+} // namespace qensys
