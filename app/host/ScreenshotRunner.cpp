@@ -18,7 +18,7 @@ void ScreenshotRunner::setCode(qint32 code) {
 }
 
 void ScreenshotRunner::addExtraShots(qint32 code, ExtraShots shoot) {
-    m_extraShots[code] = std::move(shoot);
+    m_extraShots[code].push_back(std::move(shoot));
 }
 
 int ScreenshotRunner::run(QDialog& dialog) {
@@ -42,7 +42,9 @@ int ScreenshotRunner::run(QDialog& dialog) {
         save(dialog, base);
     }
     if (const auto extra = m_extraShots.find(m_code); extra != m_extraShots.end() && m_dialogsOfCode == 1) {
-        extra->second(dialog, *this);
+        for (const ExtraShots& shoot : extra->second) {
+            shoot(dialog, *this);
+        }
     }
     dialog.reject();
     return QDialog::Rejected;

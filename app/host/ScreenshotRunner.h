@@ -7,6 +7,7 @@
 #include <QtGlobal>
 #include <functional>
 #include <map>
+#include <vector>
 
 class QPixmap;
 class QWidget;
@@ -23,7 +24,7 @@ public:
     // The ShowSystem code whose dialogs come next.
     void setCode(qint32 code);
     // More shots of the first dialog of code, after its pages: shoot works the dialog's controls
-    // and saves what they show.
+    // and saves what they show. Several for one code run in the order they were added.
     using ExtraShots = std::function<void(QDialog& dialog, ScreenshotRunner& runner)>;
     void addExtraShots(qint32 code, ExtraShots shoot);
     int run(QDialog& dialog) override;
@@ -40,7 +41,7 @@ private:
     int m_dialogsOfCode = 0;
     QStringList m_saved;
     int m_failures = 0;
-    std::map<qint32, ExtraShots> m_extraShots;
+    std::map<qint32, std::vector<ExtraShots>> m_extraShots;
 };
 
 } // namespace qensys::host

@@ -1,4 +1,5 @@
 // qensys-host: the demo host of the system-maintenance component.
+#include "BackupScreenshots.h"
 #include "ConsoleMessages.h"
 #include "DataInitScreenshots.h"
 #include "HostCommandLine.h"
@@ -7,6 +8,7 @@
 #include "ScheduleScreenshots.h"
 #include "ScreenshotRunner.h"
 #include "platform/error/ComError.h"
+#include "platform/ui/QtFileChooser.h"
 #include "platform/ui/QtMessageService.h"
 #include "platform/ui/UiServices.h"
 #include "tools/ClsRecordWinPos.h"
@@ -14,10 +16,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <cstdio>
 #include <memory>
@@ -29,6 +33,16 @@ namespace {
 
 // Screenshot mode: the window, then every dialog code of the menu, each saved by the runner.
 int takeScreenshots(host::HostSession& session, host::HostWindow& window, host::ScreenshotRunner& runner) {
+    const QTemporaryDir backups;
+    const QString settingsFile = session.appPath() + u"Setting.ini"_s;
+    QFile settings(settingsFile);
+    const bool hadSettings = settings.open(QIODevice::ReadOnly);
+    const QByteArray storedSettings = hadSettings ? settings.readAll() : QByteArray();
+    settings.close();
+    // The backup goes to a temporary folder and the settings file is put back afterwards, so
+    // taking pictures changes nothing of the user's.
+    runner.addExtraShots(50, host::shootVerifiedBackup(backups.filePath(u"sample.bak"_s)));
+    runner.addExtraShots(80, host::shootBackupContents(backups.filePath(u"sample.bak"_s)));
     window.show();
     QApplication::processEvents();
     runner.save(window, u"host"_s);
@@ -37,15 +51,26 @@ int takeScreenshots(host::HostSession& session, host::HostWindow& window, host::
         runner.setCode(entry.code);
         session.showSystem(entry.code);
     }
-    // A question as the component asks it, for its button texts.
+    if (hadSettings && settings.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        settings.write(storedSettings);
+        settings.close();
+    } else if (!hadSettings) {
+        QFile::remove(settingsFile);
+    }
+    // A question and the file chooser as the component shows them, for their button texts.
     const std::unique_ptr<QMessageBox> box =
         QtMessageService::makeBox({u"是否进行数据初始化?"_s, u"询问?"_s, MessageIcon::Question,
                                    MessageButtons::YesNo, MessageAnswer::No},
                                   &window);
-    box->show();
-    QApplication::processEvents();
-    runner.save(*box, u"message-box"_s);
-    box->close();
+    const std::unique_ptr<QFileDialog> chooser = QtFileChooser::makeOpenDialog(
+        &window, u"选择备份文件"_s, host::HostSession::dataFolder(), u"备份文件 (*.bak);;所有文件 (*)"_s);
+    for (const auto& [standard, name] : {std::pair<QDialog*, QString>{box.get(), u"message-box"_s},
+                                         std::pair<QDialog*, QString>{chooser.get(), u"file-chooser"_s}}) {
+        standard->show();
+        QApplication::processEvents();
+        runner.save(*standard, name);
+        standard->close();
+    }
     for (const QString& file : runner.saved()) {
         std::printf("saved %s\n", qPrintable(file));
     }

@@ -13,7 +13,6 @@ namespace qensys {
 BackupContentsView::BackupContentsView(QWidget* parent) : QWidget(parent) {
     m_text = named(new QLabel, u"LblBackupContents"_s);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_text->setWordWrap(true);
     m_bar = named(new BackupProgressBar, u"PrgRestore"_s);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

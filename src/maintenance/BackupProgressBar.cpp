@@ -31,9 +31,6 @@ QString stepFormat(BackupService::Step step) {
 BackupProgressBar::BackupProgressBar(QWidget* parent) : QProgressBar(parent) {
     setTextVisible(true);
     setFixedWidth(160);
-    QSizePolicy policy = sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    setSizePolicy(policy);
     hide();
 }
 
@@ -48,6 +45,7 @@ void BackupProgressBar::step(BackupService::Step step, qint64 done, qint64 total
     if (!m_large) {
         return;
     }
+    show();
     setFormat(stepFormat(step));
     if (total > 0) {
         setRange(0, Scale);
@@ -55,7 +53,6 @@ void BackupProgressBar::step(BackupService::Step step, qint64 done, qint64 total
     } else {
         setRange(0, 0);
     }
-    show();
     if (!m_sincePaint.isValid() || m_sincePaint.elapsed() >= PaintIntervalMs) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         m_sincePaint.restart();

@@ -13,7 +13,8 @@ namespace qensys {
 BackupResultLine::BackupResultLine(QWidget* parent) : QWidget(parent) {
     m_text = named(new QLabel, u"LblBackupResult"_s);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_text->setMinimumWidth(320);
+    // A long path breaks the line between its parts rather than widening the fixed dialog.
+    m_text->setWordWrap(true);
     m_bar = named(new BackupProgressBar, u"PrgBackup"_s);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -23,6 +24,7 @@ BackupResultLine::BackupResultLine(QWidget* parent) : QWidget(parent) {
 
 void BackupResultLine::showRecord(const BackupRecord& record) {
     m_text->setText(record.isEmpty() ? u"尚无备份记录"_s : u"上次备份: "_s + record.line());
+    m_text->setToolTip(record.file);
     QPalette colour = palette();
     if (!record.isEmpty() && !record.verified) {
         colour.setColor(QPalette::WindowText, Qt::red);

@@ -236,7 +236,7 @@ QString BackupService::restore(const BackupContents& contents) {
                        Source);
     }
     const CommandTimeoutScope timeout(m_connection, BackupTimeout);
-    const QString safety = safetyCopyFile(checked.file, QDateTime::currentDateTime());
+    QString safety = safetyCopyFile(checked.file, QDateTime::currentDateTime());
     try {
         run(Step::SafetyCopy, embedded ? BackupStatement::build(m_database, safety, true)
                                        : BackupStatement::copyOnly(m_database, safety));

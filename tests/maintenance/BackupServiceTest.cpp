@@ -32,7 +32,7 @@ protected:
 
     // A copy of the backup with the bytes of one page (counted from 1) overwritten.
     QString damagedCopy(int page) {
-        const QString copy = folder() + u"damaged.bak"_s;
+        QString copy = folder() + u"damaged.bak"_s;
         QFile::remove(copy);
         EXPECT_TRUE(QFile::copy(m_backup, copy));
         QFile file(copy);

@@ -1,5 +1,6 @@
 #include "BackupDialogTest.h"
 #include "FakeDailyTimer.h"
+#include "maintenance/BackupProgressBar.h"
 #include "maintenance/BackupRecord.h"
 #include "maintenance/ScheduleSummaryPanel.h"
 #include "maintenance/ScheduledBackup.h"
@@ -26,10 +27,13 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTimeEdit>
+#include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <sqlite3.h>
 #include <sys/file.h>
@@ -507,6 +511,43 @@ TEST_F(FrmBackupTest, AFailedVerificationIsAnErrorAndNotASuccess) {
     const BackupRecord kept = BackupRecord::load(iniPath(), u"Prod"_s);
     EXPECT_FALSE(kept.verified);
     EXPECT_TRUE(kept.reason.contains(u"incorrectly formed"_s));
+}
+
+// A backup of more than a few megabytes moves the bar beside the result line while the pointer
+// stays the hourglass, and the dialog keeps handling its events (here a timer) meanwhile.
+TEST_F(FrmBackupTest, ALargeBackupShowsItsProgressAndKeepsTheDialogAlive) {
+    fillRows();
+    connection().execute(u"CREATE TABLE Ballast (Data BLOB)"_s);
+    connection().execute(
+        u"INSERT INTO Ballast SELECT randomblob(65536) FROM (WITH RECURSIVE n(x) AS (SELECT 1 "
+        u"UNION ALL SELECT x + 1 FROM n WHERE x < 160) SELECT x FROM n)"_s);
+    ASSERT_GT(QFileInfo(connection().filePath()).size(), BackupProgressBar::ShownFrom * 2);
+    struct Seen {
+        int value;
+        bool visible;
+        bool hourglass;
+    };
+    QList<Seen> seen;
+    bool timerRan = false;
+    const QString file = folder() + u"large.bak"_s;
+    backUp(file, false, [&](QDialog& dialog) {
+        auto* bar = control<QProgressBar>(dialog, u"PrgBackup"_s);
+        QObject::connect(bar, &QProgressBar::valueChanged, bar, [&seen, bar](int value) {
+            const QCursor* pointer = QGuiApplication::overrideCursor();
+            seen.append({value, bar->isVisible(), pointer != nullptr && pointer->shape() == Qt::WaitCursor});
+        });
+        QTimer::singleShot(0, &dialog, [&timerRan] { timerRan = true; });
+    });
+    expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
+    QList<Seen> copying;
+    std::copy_if(seen.cbegin(), seen.cend(), std::back_inserter(copying),
+                 [](const Seen& s) { return s.value > 0; });
+    ASSERT_GE(copying.size(), 2);
+    EXPECT_EQ(copying.last().value, 1000);
+    EXPECT_TRUE(std::all_of(copying.cbegin(), copying.cend(),
+                            [](const Seen& s) { return s.visible && s.hourglass; }));
+    EXPECT_TRUE(timerRan);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 // The stored values are a convenience; neither a refused stored time or date nor a settings

@@ -18,6 +18,10 @@ QStringList RobustnessTest::survive(qint32 code, const std::vector<Pass>& passes
             }
             worked << HostileUser::workTextBoxes(dialog);
         }
+        // Also through a dialog without text boxes; Enter stays with the boxes, since on a
+        // focused confirm button it confirms rather than cancels.
+        HostileUser::press(Qt::Key_Tab);
+        HostileUser::press(Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_TRUE(dialog.isVisible()) << "the dialog closed before Esc";
         HostileUser::press(Qt::Key_Escape);
         EXPECT_FALSE(dialog.isVisible()) << "Esc left the dialog open";

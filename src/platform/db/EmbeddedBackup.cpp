@@ -28,7 +28,7 @@ namespace {
 const QString Source = u"EmbeddedBackup"_s;
 // Bytes copied between two progress reports: often enough for a responsive window, seldom
 // enough to cost nothing.
-constexpr qint64 ProgressChunk = qint64{16} << 20;
+constexpr qint64 ProgressChunk = qint64{4} << 20;
 // Pages the online backup copies between two progress reports.
 constexpr int ProgressPages = 1024;
 // Virtual machine steps of the integrity check between two progress reports.
@@ -122,7 +122,7 @@ QString syncPath(const QString& path, int flags) {
         return systemError();
     }
     const bool synced = ::fsync(fd) == 0;
-    const QString reason = synced ? QString() : systemError();
+    QString reason = synced ? QString() : systemError();
     ::close(fd);
     return reason;
 }
@@ -397,9 +397,9 @@ void verifyFrom(const SqliteConnection& connection, const QString& file) {
         backup.get(), CheckSteps, &reportChecking,
         const_cast<SqliteConnection*>(&connection)); // NOLINT(cppcoreguidelines-pro-type-const-cast)
     sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(backup.get(), "PRAGMA quick_check(1)", -1, &statement, nullptr);
+    const int prepared = sqlite3_prepare_v2(backup.get(), "PRAGMA quick_check(1)", -1, &statement, nullptr);
     QString result;
-    if (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    if (prepared == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
         result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
     } else {
         result = QString::fromUtf8(sqlite3_errmsg(backup.get()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Connection.h"
+#include "platform/db/TsqlTranslator.h"
 #include "platform/error/ComError.h"
 
 #include <QElapsedTimer>
@@ -10,6 +11,10 @@
 #include <memory>
 
 struct sqlite3;
+
+namespace qensys {
+struct ProcedureCall;
+}
 
 namespace qensys {
 
@@ -34,6 +39,7 @@ public:
     QString databaseName() const override;
     QString location() const override;
     Recordset execute(const QString& sql, const QVariantList& params = {}) override;
+    void forEachRow(const QString& sql, const RowVisitor& visit) override;
     void beginTrans() override;
     void commitTrans() override;
     void rollbackTrans() override;
@@ -54,12 +60,17 @@ private:
     // Whether the last failure was another program's lock on the file.
     bool lockedOut() const;
     ComError lockedError() const;
-    // Runs step under the command time-out, and says in the system's words when the time ran
-    // out or another program kept the database locked.
-    Recordset guarded(const std::function<Recordset()>& step);
     void openDatabase();
     void closeDatabase();
-    Recordset runStatement(const QString& sql, const QVariantList& params);
+    // The one statement of sql as SQLite runs it (no tokens for a blank text); raises for more
+    // than one, a placeholder count unlike paramCount, or what only SQL Server has.
+    TsqlTranslator::Statement statementOf(const QString& sql, qsizetype paramCount) const;
+    // Runs run under the command time-out; an interrupted statement raises a time-out error, a
+    // lock another program kept past it an error in the system's words.
+    template <typename Run> auto timed(Run&& run);
+    // Begins, with the write lock, the transaction beginTrans opened.
+    void beginPendingTransaction();
+    Recordset runProcedure(const ProcedureCall& call);
     void endTransaction(const QString& step, const QString& sql);
 
     QString m_filePath;

@@ -2,10 +2,13 @@
 
 #include "ScriptedMessages.h"
 #include "platform/ui/ExecModalRunner.h"
+#include "platform/ui/QtFileChooser.h"
 #include "platform/ui/QtMessageService.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -55,6 +58,22 @@ TEST(UiServices, ProductionBoxHonoursTitleIconAndDefaultButton) {
                                                          ? QMessageBox::Question
                                                          : QMessageBox::Information)}));
     }
+}
+
+TEST(UiServices, StandardButtonsCarryTheComponentsOwnWords) {
+    const std::unique_ptr<QMessageBox> box = QtMessageService::makeBox(
+        {"删除吗?", "询问?", MessageIcon::Question, MessageButtons::YesNoCancel, MessageAnswer::No}, nullptr);
+    QStringList captions;
+    for (const QAbstractButton* button : box->buttons()) {
+        captions << button->text();
+    }
+    captions.sort();
+    EXPECT_EQ(captions, QStringList({"取消", "否(&N)", "是(&Y)"}));
+    EXPECT_EQ(QtMessageService::makeBox({"完成", "提示!"}, nullptr)->buttons().at(0)->text(), "确定");
+
+    const std::unique_ptr<QFileDialog> chooser = QtFileChooser::makeOpenDialog(nullptr, "选择", {}, {});
+    EXPECT_EQ(chooser->labelText(QFileDialog::Accept), "打开(&O)");
+    EXPECT_EQ(chooser->labelText(QFileDialog::Reject), "取消");
 }
 
 TEST(UiServices, ProductionRunnerRunsTheDialogsOwnLoopAndReplacementsReset) {
