@@ -1,5 +1,6 @@
-// ReadOptions against a bare fetch of the same rows, on Options tables of 100 and 100,000 rows
-// in which the 48 options are spread among other rows. Prints the ratio per size at the end.
+// ReadOptions against two plain reads of the same rows: a forward-only QSqlQuery loop and the
+// SQLite C API, on Options tables of 100 and 100,000 rows in which the 48 options are spread
+// among other rows. Each runs 5 times; the ratios of the medians are printed at the end.
 
 #include "options/Options.h"
 #include "platform/db/SqliteConnection.h"
@@ -7,11 +8,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 
@@ -121,17 +124,37 @@ private:
     std::unique_ptr<SqliteConnection> m_connection;
 };
 
-void BM_BareFetch(benchmark::State& state) {
+// Both columns of every row as text, as a program would read the table by hand.
+void BM_QSqlQueryLoop(benchmark::State& state) {
     SqliteConnection& db = Fixture::connection(static_cast<int>(state.range(0)));
-    while (state.KeepRunning()) {
-        benchmark::DoNotOptimize(db.execute(QStringLiteral("SELECT * FROM Options")));
+    for (auto _ : state) {
+        QSqlQuery query(db.database());
+        query.setForwardOnly(true);
+        query.exec(QStringLiteral("SELECT * FROM Options"));
+        while (query.next()) {
+            benchmark::DoNotOptimize(query.value(0).toString());
+            benchmark::DoNotOptimize(query.value(1).toString());
+        }
+    }
+}
+
+void BM_SqliteCApi(benchmark::State& state) {
+    SqliteConnection& db = Fixture::connection(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db.handle(), "SELECT * FROM Options", -1, &statement, nullptr);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(sqlite3_column_text(statement, 0));
+            benchmark::DoNotOptimize(sqlite3_column_text(statement, 1));
+        }
+        sqlite3_finalize(statement);
     }
 }
 
 void BM_ReadOptions(benchmark::State& state) {
     Fixture::connection(static_cast<int>(state.range(0)));
     Options options;
-    while (state.KeepRunning()) {
+    for (auto _ : state) {
         options.ReadOptions();
     }
     if (options.Procedue_Property() != 1 || !options.AutoJoIncrease()) {
@@ -139,17 +162,21 @@ void BM_ReadOptions(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_BareFetch)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReadOptions)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+void sizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(100)->Arg(100000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+}
 
-// Keeps the real and CPU time per run of every benchmark (the mean when repeated) for the ratios.
+BENCHMARK(BM_QSqlQueryLoop)->Apply(sizes);
+BENCHMARK(BM_SqliteCApi)->Apply(sizes);
+BENCHMARK(BM_ReadOptions)->Apply(sizes);
+
+// Keeps the median real and CPU time per run of every benchmark for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
-            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || mean)) {
+            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 m_times[run.run_name.str()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
             }
         }
@@ -157,12 +184,14 @@ public:
 
     void printRatios() const {
         for (const char* rows : {"100", "100000"}) {
-            const auto bare = m_times.find(std::string("BM_BareFetch/") + rows);
-            const auto read = m_times.find(std::string("BM_ReadOptions/") + rows);
-            if (bare != m_times.end() && read != m_times.end()) {
-                std::printf("ReadOptions / bare fetch at %s rows: %.2f real time, %.2f CPU time\n", rows,
-                            read->second.first / bare->second.first,
-                            read->second.second / bare->second.second);
+            const auto read = m_times.find(std::string("BM_ReadOptions/") + rows + "/repeats:5");
+            for (const std::string baseline : {"QSqlQueryLoop", "SqliteCApi"}) {
+                const auto base = m_times.find("BM_" + baseline + "/" + rows + "/repeats:5");
+                if (base != m_times.end() && read != m_times.end()) {
+                    std::printf("ReadOptions / %s at %s rows (medians of 5): %.2f real time, %.2f CPU time\n",
+                                baseline.c_str(), rows, read->second.first / base->second.first,
+                                read->second.second / base->second.second);
+                }
             }
         }
     }

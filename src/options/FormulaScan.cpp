@@ -1,5 +1,8 @@
 #include "options/FormulaScan.h"
 
+#include <QStringList>
+#include <algorithm>
+
 namespace qensys::FormulaScan {
 
 std::optional<QString> testExpression(const QString& formula) {
@@ -30,6 +33,22 @@ std::optional<QString> testExpression(const QString& formula) {
     return expression;
 }
 
+namespace {
+
+// Functions that SQL Server and the embedded database both have with the same meaning (LOG is
+// not one: it is the natural logarithm on the server and base 10 on the embedded database).
+bool isArithmeticFunction(QStringView word) {
+    static const QStringList functions = {
+        QStringLiteral("ABS"),   QStringLiteral("CEILING"), QStringLiteral("FLOOR"), QStringLiteral("ROUND"),
+        QStringLiteral("POWER"), QStringLiteral("SQRT"),    QStringLiteral("SIGN"),  QStringLiteral("EXP"),
+        QStringLiteral("LOG10"), QStringLiteral("PI"),
+    };
+    return std::any_of(functions.cbegin(), functions.cend(),
+                       [word](const QString& name) { return word.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+} // namespace
+
 bool isArithmetic(const QString& expression) {
     const QString allowed = QStringLiteral("0123456789.,()*+-/^");
     const auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
@@ -59,7 +78,10 @@ bool isArithmetic(const QString& expression) {
         if (exponent) {
             continue;
         }
-        // Any other word must name a function.
+        // Any other word must name one of the arithmetic functions, followed by its arguments.
+        if (!isArithmeticFunction(word)) {
+            return false;
+        }
         qsizetype next = i;
         while (next < length && expression.at(next).isSpace()) {
             ++next;

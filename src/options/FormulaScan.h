@@ -12,8 +12,10 @@ namespace qensys::FormulaScan {
 std::optional<QString> testExpression(const QString& formula);
 
 // Whether a test expression holds only numbers, operators, parentheses, commas, blanks and
-// function calls: anything that could end the test SELECT and start another statement (a ";",
-// a quote, a bare word such as DELETE) is refused before it reaches the database.
+// calls of the arithmetic functions both databases have (ABS, CEILING, FLOOR, ROUND, POWER,
+// SQRT, SIGN, EXP, LOG10, PI): anything that could end the test SELECT and start another
+// statement (a ";", a quote, any other word, SELECT( included) or reach into the database is
+// refused before it gets there.
 bool isArithmetic(const QString& expression);
 
 // The statement that lets the database judge a test expression.

@@ -1,6 +1,7 @@
 #include "options/FrmFormula.h"
 
 #include "options/FormulaScan.h"
+#include "platform/component/ClassFactory.h"
 #include "platform/services/ListPicker.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/Twips.h"
@@ -53,8 +54,15 @@ FrmFormula& FrmFormula::instance() {
     if (editor.isNull()) {
         editor = new FrmFormula();
         qAddPostRoutine(destroySharedInstance);
+        ClassFactory::instance().keepShared(editor);
     }
     return *editor;
+}
+
+// The clean-up routine goes with the editor: a host that unloads the library after the editor
+// was released must not call into it when the application ends.
+FrmFormula::~FrmFormula() {
+    qRemovePostRoutine(destroySharedInstance);
 }
 
 FrmFormula::FrmFormula()

@@ -14,8 +14,11 @@ namespace qensys {
 class FrmFormula : public QDialog {
     Q_OBJECT
 public:
-    // The shared editor, created on first use and destroyed when the application ends.
+    // The shared editor, created on first use and destroyed when the application ends or, for a
+    // host that creates the component's objects through the class factory, when its last such
+    // object is released.
     static FrmFormula& instance();
+    ~FrmFormula() override;
 
     QString Formula() const { return m_formula; }
     void setFormula(const QString& formula) { m_formula = formula; }

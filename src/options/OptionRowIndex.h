@@ -1,33 +1,55 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <unordered_map>
 #include <vector>
 
 namespace qensys {
 
-class Recordset;
+class Connection;
 
-// Finds the rows of an Options result set by Name in one pass over the rows, instead of a walk
-// from the first row for every option. The first row of a name wins, as a forward find from the
-// first row would see it. The pass runs on the first look-up, where a set with rows but without
-// the Name or Data column raises the result set's own error.
+// The Data of the option rows of an Options query, gathered in one forward pass that holds no
+// other row and ends as soon as every name has its row. Names match as the server's default
+// collation compares them in WriteOption's "WHERE Name = ?": letter case and trailing blanks
+// do not count. The first row of a name wins, as a forward find from the first row sees it.
 class OptionRowIndex {
 public:
-    // positions: the row names that can be looked up, numbered from 0.
-    OptionRowIndex(const Recordset& rows, const QHash<QString, int>& positions);
+    // names: the row names that can be looked up (ASCII).
+    explicit OptionRowIndex(const QStringList& names);
 
-    // Data of the first row named name, NULL as ""; "" when no row has that name (or the name
-    // is not one of positions).
-    QString data(const QString& name);
+    // Runs query on connection and keeps the Data of each name's first row; raises as the
+    // connection does.
+    void read(Connection& connection, const QString& query);
+
+    // Data of the first row named name, NULL as ""; "" when no row has that name. A result with
+    // rows but without a Name column, or a found row without a Data column, raises the result
+    // set's own error here.
+    QString data(const QString& name) const;
 
 private:
-    void build();
+    struct FoldedHash {
+        using is_transparent = void;
+        std::size_t operator()(QStringView name) const;
+    };
+    struct FoldedEqual {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const;
+    };
+    struct Found {
+        bool found = false;
+        QString data;
+    };
 
-    const Recordset& m_rows;
-    const QHash<QString, int>& m_positions;
-    bool m_built = false;
-    std::vector<int> m_rowOfPosition; // -1 while no row was found
+    void raiseMissingColumn(const QString& column) const;
+
+    std::unordered_map<QString, int, FoldedHash, FoldedEqual> m_positions;
+    std::vector<Found> m_rows; // by position in names
+    QStringList m_columns;     // of the result that was read
+    bool m_hasRows = false;
+    bool m_hasName = true;
+    bool m_hasData = true;
 };
 
 } // namespace qensys

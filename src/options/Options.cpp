@@ -1,7 +1,6 @@
 #include "options/Options.h"
 
 #include "options/OptionRowIndex.h"
-#include "platform/db/Recordset.h"
 #include "platform/error/ComError.h"
 #include "platform/services/CommonFuncs.h"
 #include "shell/HostContext.h"
@@ -104,16 +103,16 @@ const std::array<QMetaProperty, kStoredOptions.size()>& storedProperties() {
     return properties;
 }
 
-// The position of each row name in kStoredOptions.
-const QHash<QString, int>& rowPositions() {
-    static const auto positions = [] {
-        QHash<QString, int> all;
-        for (std::size_t i = 0; i < kStoredOptions.size(); ++i) {
-            all.insert(QString::fromLatin1(kStoredOptions.at(i).row), static_cast<int>(i));
+// The row names of kStoredOptions, in the same order.
+const QStringList& rowNames() {
+    static const auto names = [] {
+        QStringList all;
+        for (const StoredOption& option : kStoredOptions) {
+            all.append(QString::fromLatin1(option.row));
         }
         return all;
     }();
-    return positions;
+    return names;
 }
 
 QVariant valueOfText(const QMetaProperty& property, const QString& text) {
@@ -224,9 +223,8 @@ void Options::ReadOptions() {
         line = 1;
         InitServices();
         line = 2;
-        const Recordset rows =
-            HostContext::instance().requireConnection().execute(QStringLiteral("SELECT * FROM Options"));
-        OptionRowIndex index(rows, rowPositions());
+        OptionRowIndex index(rowNames());
+        index.read(HostContext::instance().requireConnection(), QStringLiteral("SELECT * FROM Options"));
         for (std::size_t i = 0; i < kStoredOptions.size(); ++i) {
             const StoredOption& option = kStoredOptions.at(i);
             line = 3 + static_cast<qint32>(i);
@@ -245,7 +243,7 @@ void Options::ReadOptions() {
     }
 }
 
-QString Options::ReadOptionsByRecordset(OptionRowIndex& rows, const QString& rowName) {
+QString Options::ReadOptionsByRecordset(const OptionRowIndex& rows, const QString& rowName) {
     try {
         return rows.data(rowName).trimmed();
     } catch (...) {

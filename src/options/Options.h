@@ -194,7 +194,7 @@ public:
 
 private:
     // Stored text of the option row rowName, trimmed; "" when the row is missing.
-    static QString ReadOptionsByRecordset(OptionRowIndex& rows, const QString& rowName);
+    static QString ReadOptionsByRecordset(const OptionRowIndex& rows, const QString& rowName);
 
     QString m_CompanyName;
     bool m_AutoJoIncrease = false;

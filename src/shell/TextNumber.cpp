@@ -21,8 +21,19 @@ bool isDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
 
-// The number written at the start of text (after leading blanks), as the characters
-// std::from_chars reads, and where it ended.
+// Blanks, tabs and line feeds are passed over wherever they stand in a number; any other
+// character (a no-break or ideographic space too) ends it.
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
+
+QString withoutBlanks(QString text) {
+    text.removeIf(isBlank);
+    return text;
+}
+
+// The number written at the very start of text, as the characters std::from_chars reads, and
+// where it ended.
 struct Scan {
     std::string chars; // sign, digits, point, exponent; empty when no number starts the text
     qsizetype end = 0; // index just after the number
@@ -37,9 +48,6 @@ Scan scan(const QString& text) {
     Scan result;
     qsizetype i = 0;
     const qsizetype n = text.size();
-    while (i < n && text.at(i).isSpace()) {
-        ++i;
-    }
     std::string chars;
     if (i < n && (text.at(i) == u'+' || text.at(i) == u'-')) {
         if (text.at(i) == u'-') {
@@ -115,10 +123,17 @@ double valueOf(const Scan& s) {
     return value;
 }
 
+bool overflowsOnReading(const QString& scientific) {
+    const QByteArray chars = scientific.toLatin1();
+    double value = 0.0;
+    return std::from_chars(chars.data(), chars.data() + chars.size(), value).ec ==
+           std::errc::result_out_of_range;
+}
+
 } // namespace
 
 double numberOf(const QString& text) {
-    return valueOf(scan(text));
+    return valueOf(scan(withoutBlanks(text)));
 }
 
 qint16 integerOf(const QString& text) {
@@ -141,7 +156,14 @@ QString formatDouble(double value) {
         return value == 0.0 ? QStringLiteral("0") : QString::number(value);
     }
     // Round to 15 significant digits first, then lay the digits out.
-    const QString scientific = QString::number(value, 'e', 14); // [-]d.ddddddddddddddde[+-]xx
+    QString scientific = QString::number(value, 'e', 14); // [-]d.ddddddddddddddde[+-]xx
+    if (overflowsOnReading(scientific)) {
+        // Rounding up carried one of the largest doubles past the largest finite one: cut the
+        // digits instead, so that the text reads back.
+        const QString longer = QString::number(value, 'e', 16);
+        const qsizetype e = longer.indexOf(u'e');
+        scientific = longer.left(e - 2) + longer.mid(e);
+    }
     const qsizetype e = scientific.indexOf(u'e');
     const bool negative = scientific.startsWith(u'-');
     QString digits = scientific.left(e).remove(u'-').remove(u'.');

@@ -4,8 +4,9 @@
 
 namespace qensys::TextNumber {
 
-// The decimal number at the start of text: blanks skipped, optional sign, digits, at most one
-// "." and an optional exponent; 0 when the text does not start with a number.
+// The decimal number at the start of text: optional sign, digits, at most one "." and an
+// optional exponent, with blanks, tabs and line feeds passed over anywhere ("- 1 2" is -12); 0
+// when the text does not start with a number. Raises an overflow ComError beyond the doubles.
 double numberOf(const QString& text);
 
 // numberOf rounded half to even; raises an overflow ComError outside the 16-bit range.
@@ -15,7 +16,7 @@ qint16 integerOf(const QString& text);
 bool isNumber(const QString& text);
 
 // A double as the component writes it: up to 15 significant digits, no trailing zeros, no
-// point for a whole number.
+// point for a whole number. numberOf reads every such text back, the largest doubles included.
 QString formatDouble(double value);
 
 } // namespace qensys::TextNumber

@@ -86,6 +86,11 @@ void FrmChangePwd::CmdOK_Click() {
             TxtNewPwd->setFocus();
             return;
         }
+        if (!IsCipherablePassword(TxtNewPwd->text())) {
+            Messages::information(PasswordCharactersMessage(), QStringLiteral("提示!"));
+            TxtNewPwd->setFocus();
+            return;
+        }
         SetOperatorPassword(operatorNo, TxtNewPwd->text());
         Messages::information(QStringLiteral("您的密码已经修改,下次请使用新密码登录!"),
                               QStringLiteral("提示!"));

@@ -6,6 +6,8 @@
 #include "platform/services/DataTools.h"
 #include "shell/HostContext.h"
 
+#include <algorithm>
+
 namespace qensys {
 
 QString PasswordCipherKey() {
@@ -20,7 +22,19 @@ QString OperatorPassword(const QString& operatorNo) {
     return CommonFuncs::CipherText(stored, PasswordCipherKey());
 }
 
+bool IsCipherablePassword(const QString& password) {
+    return std::all_of(password.cbegin(), password.cend(), [](QChar c) { return c >= u' ' && c <= u'~'; });
+}
+
+QString PasswordCharactersMessage() {
+    return QStringLiteral("新密码只能使用英文字母、数字、空格和键盘上的英文符号,请重新输入!");
+}
+
 void SetOperatorPassword(const QString& operatorNo, const QString& password) {
+    if (!IsCipherablePassword(password)) {
+        throw ComError(ErrorNumber::Application, PasswordCharactersMessage(),
+                       QStringLiteral("SetOperatorPassword"));
+    }
     Connection& connection = HostContext::instance().requireConnection();
     // Without a user row the update would change nothing and the dialog would still report
     // success: refuse instead, so the operator is not told of a password that does not exist.

@@ -12,8 +12,16 @@ QString PasswordCipherKey();
 // The operator's password, deciphered from the user table ([Right]).
 QString OperatorPassword(const QString& operatorNo);
 
-// Stores the password enciphered in the operator's row of the user table only. Both values go
-// as statement parameters, so any character works and no password shows in a statement trace.
+// Whether the cipher hides every character of password: it enciphers printable ASCII only (blank
+// to "~") and would leave any other character as typed.
+bool IsCipherablePassword(const QString& password);
+
+// What the user is told of a new password with other characters.
+QString PasswordCharactersMessage();
+
+// Stores the password enciphered in the operator's row of the user table only; refuses (with
+// PasswordCharactersMessage) a password that would not be wholly enciphered. Both values go as
+// statement parameters, so no password shows in a statement trace.
 void SetOperatorPassword(const QString& operatorNo, const QString& password);
 
 } // namespace qensys

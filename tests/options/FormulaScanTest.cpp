@@ -42,13 +42,17 @@ TEST(FormulaScan, TestExpressionOfEachFormula) {
 }
 
 TEST(FormulaScan, OnlyArithmeticReachesTheDatabase) {
-    for (const char* expression : {"0*1.5", "(10)/0", "0+ 1", "0*", "(0+1", "+ABS(-2)*ROUND (0, 2)",
-                                   "1.5E3+2e-2", "0+\r\n1", "0+1--", "0/*"}) {
+    for (const char* expression :
+         {"0*1.5", "(10)/0", "0+ 1", "0*", "(0+1", "+ABS(-2)*ROUND (0, 2)", "1.5E3+2e-2", "0+\r\n1", "0+1--",
+          "0/*", "0^3", "+ceiling(0.5)+Floor(1)+power(2,3)+sqrt(4)+sign(-1)+exp(0)+log10(1)+pi()"}) {
         EXPECT_TRUE(FormulaScan::isArithmetic(QString::fromLatin1(expression))) << expression;
     }
     for (const char* expression :
          {"+1; DELETE FROM Options", "+1 DELETE FROM Options OUTPUT deleted.Name", "+abc", "+'x'",
-          "+@@VERSION", "0+1E5DROP", "+\x01", "0=0", "+N'x'", "0+#t"}) {
+          "+@@VERSION", "0+1E5DROP", "+\x01", "0=0", "+N'x'", "0+#t",
+          // Only the listed functions: no second statement, no probing, no other database work.
+          "+1 select(1)", "+1 SELECT (1)", "+1 waitfor(1)", "+randomblob(1000000000)", "+sqlite_version()",
+          "+db_name()", "+object_id(1)", "+log(2)", "+absx(1)", "+abs", "+square(2)"}) {
         EXPECT_FALSE(FormulaScan::isArithmetic(QString::fromLatin1(expression))) << expression;
     }
 }

@@ -140,6 +140,12 @@ TEST_F(OptionsTest, StoredTextsConvertByType) {
         {"POAlarm", "False", "POAlarm", false},
         {"POAlarm", "yes", "POAlarm", false},
         {"POAlarm", QVariant(), "POAlarm", false},
+        // Names compare as on the server: letter case and trailing blanks do not count.
+        {"zone", "North", "ZoneCode", QStringLiteral("North")},
+        {"COMPANYNAME  ", "Acme", "CompanyName", QStringLiteral("Acme")},
+        {" CompanyName", "Acme", "CompanyName", QString()},
+        {"CompanyName\t", "Acme", "CompanyName", QString()},
+        {"\u212Aone", "North", "ZoneCode", QString()},
     };
     for (const auto& c : cases) {
         m_db->execute(QStringLiteral("DELETE FROM Options"));
@@ -162,6 +168,29 @@ TEST_F(OptionsTest, TheFirstRowOfANameWins) {
     Options options;
     options.ReadOptions();
     EXPECT_EQ(options.CompanyName(), QStringLiteral("First"));
+}
+
+TEST_F(OptionsTest, RowsNamedInAnotherCaseOrPaddedAreReadAndSavedInPlace) {
+    setRow(QStringLiteral("zone"), QStringLiteral("North"));
+    setRow(QStringLiteral("PRINTNUM1  "), QStringLiteral("2"));
+    setRow(QStringLiteral("PrintNum1"), QStringLiteral("5"));
+    Options options;
+    options.ReadOptions();
+    EXPECT_EQ(options.ZoneCode(), QStringLiteral("North"));
+    EXPECT_EQ(options.PrintNum1(), 2);
+
+    options.setZoneCode(QStringLiteral("South"));
+    options.setPrintNum1(3);
+    options.SaveOptions();
+    EXPECT_EQ(dataOf(QStringLiteral("zone")), QStringList{QStringLiteral("South")});
+    EXPECT_TRUE(dataOf(QStringLiteral("Zone")).isEmpty());
+    EXPECT_EQ(dataOf(QStringLiteral("PRINTNUM1  ")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(dataOf(QStringLiteral("PrintNum1")), QStringList{QStringLiteral("3")});
+
+    Options loaded;
+    loaded.ReadOptions();
+    EXPECT_EQ(loaded.ZoneCode(), QStringLiteral("South"));
+    EXPECT_EQ(loaded.PrintNum1(), 3);
 }
 
 TEST_F(OptionsTest, OverflowStopsReadingWithTheOptionsBeforeItRead) {

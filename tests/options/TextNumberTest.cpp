@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace qensys {
 namespace {
@@ -13,10 +14,40 @@ TEST(TextNumber, NumberOfReadsTheNumberAtTheStart) {
         const char* text;
         double value;
     } cases[] = {
-        {"", 0},          {"abc", 0},         {"12ab", 12},  {"  12.5", 12.5}, {"-3.25x", -3.25},
-        {"+7", 7},        {".5", 0.5},        {"5.", 5},     {"1.2.3", 1.2},   {"1e3", 1000},
-        {"2.5E-1", 0.25}, {"1e", 1},          {"1e+", 1},    {"- 5", 0},       {"1 2", 1},
-        {"\t 42", 42},    {"0.0001", 0.0001}, {"1e-400", 0}, {"12,5", 12},     {"１２", 0},
+        {"", 0},
+        {"abc", 0},
+        {"12ab", 12},
+        {"  12.5", 12.5},
+        {"-3.25x", -3.25},
+        {"+7", 7},
+        {".5", 0.5},
+        {"5.", 5},
+        {"1.2.3", 1.2},
+        {"1e3", 1000},
+        {"2.5E-1", 0.25},
+        {"1e", 1},
+        {"1e+", 1},
+        {"0.0001", 0.0001},
+        {"1e-400", 0},
+        {"12,5", 12},
+        {"１２", 0},
+        // Blanks, tabs and line feeds are passed over anywhere; other spaces and CR end the number.
+        {"- 5", -5},
+        {"1 2", 12},
+        {" 1 2 . 5", 12.5},
+        {"\t 42", 42},
+        {"4\n2", 42},
+        {"1 e 3", 1000},
+        {"\xC2\xA0"
+         "12",
+         0},
+        {"1\xC2\xA0"
+         "2",
+         1},
+        {"\xE3\x80\x80"
+         "12",
+         0},
+        {"1\r2", 1},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(TextNumber::numberOf(QString::fromUtf8(c.text)), c.value) << c.text;
@@ -76,6 +107,7 @@ TEST(TextNumber, FormatDoubleWritesUpToFifteenSignificantDigits) {
         {1.5e20, "1.5E+20"},
         {2.5e-16, "2.5E-16"},
         {99.99999999999999, "100"},
+        {std::numeric_limits<double>::max(), "1.79769313486231E+308"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TextNumber::formatDouble(c.value), QString::fromLatin1(c.text)) << c.text;
@@ -83,10 +115,19 @@ TEST(TextNumber, FormatDoubleWritesUpToFifteenSignificantDigits) {
 }
 
 TEST(TextNumber, FormattedDoublesReadBackUnchanged) {
-    for (double value : {12.5, 0.001, 99.99, -150.0, 1.0 / 7, 1234.5678}) {
+    using limits = std::numeric_limits<double>;
+    for (double value : {12.5, 0.001, 99.99, -150.0, 1.0 / 7, 1234.5678, limits::max(), -limits::max(),
+                         std::nextafter(limits::max(), 0.0), 1.7976931348623e308, limits::min(),
+                         limits::denorm_min(), -limits::denorm_min()}) {
         const QString text = TextNumber::formatDouble(value);
-        EXPECT_EQ(TextNumber::formatDouble(TextNumber::numberOf(text)), text);
-        EXPECT_NEAR(TextNumber::numberOf(text), value, std::abs(value) * 1e-14);
+        double read = 0;
+        ASSERT_NO_THROW(read = TextNumber::numberOf(text)) << text.toStdString();
+        EXPECT_EQ(TextNumber::formatDouble(read), text);
+        EXPECT_LE(std::abs(read - value), std::abs(value) * 1e-14) << text.toStdString();
+    }
+    // A value written with up to 15 digits comes back as the very same double.
+    for (double value : {12.5, 0.1, 99.99, 1.7976931348623e308, 123456789012345.0}) {
+        EXPECT_EQ(TextNumber::numberOf(TextNumber::formatDouble(value)), value);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ComponentTest.h"
 #include "platform/db/SqliteConnection.h"
+#include "platform/error/ComError.h"
 #include "platform/services/CommonFuncs.h"
 #include "shell/System.h"
 #include "tools/OperatorPassword.h"
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace qensys;
@@ -39,6 +41,18 @@ protected:
         return CommonFuncs::CipherText(row.text(QStringLiteral("Password")), Key);
     }
 
+    // Keys for ASCII; other text arrives whole, as an input method commits it.
+    static void type(QLineEdit* box, const QString& text) {
+        const bool ascii =
+            std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        if (ascii) {
+            QTest::keyClicks(box, text);
+        } else {
+            box->setFocus();
+            box->insert(text);
+        }
+    }
+
     struct Outcome {
         QStringList shown;
         QString focus;
@@ -50,9 +64,9 @@ protected:
         Outcome outcome;
         messages().pushAnswer(answer);
         runner().push([&](QDialog& dialog) {
-            QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("TxtOldPwd")), oldPassword);
-            QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("TxtNewPwd")), newPassword);
-            QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("TxtNewPwdAgain")), again);
+            type(dialog.findChild<QLineEdit*>(QStringLiteral("TxtOldPwd")), oldPassword);
+            type(dialog.findChild<QLineEdit*>(QStringLiteral("TxtNewPwd")), newPassword);
+            type(dialog.findChild<QLineEdit*>(QStringLiteral("TxtNewPwdAgain")), again);
             dialog.findChild<QPushButton*>(QStringLiteral("CmdOK"))->click();
             outcome.open = dialog.isVisible();
             outcome.focus = dialog.focusWidget() != nullptr ? dialog.focusWidget()->objectName() : QString();
@@ -91,6 +105,16 @@ TEST_F(ChangePwdTest, RefusedChangesWriteNothingAndKeepTheDialogOpen) {
          QStringLiteral("TxtOldPwd")},
         {"new passwords differ", QStringLiteral("Secret 8"), QStringLiteral("abc"), QStringLiteral("abC"),
          MessageAnswer::Yes, QStringLiteral("提示!|新密码输入有误,请检查!"), QStringLiteral("TxtNewPwd")},
+        // Characters the cipher leaves as they are would be stored in clear.
+        {"new password in Chinese", QStringLiteral("Secret 8"), QStringLiteral("密码123"),
+         QStringLiteral("密码123"), MessageAnswer::Yes,
+         QStringLiteral("提示!|") + PasswordCharactersMessage(), QStringLiteral("TxtNewPwd")},
+        {"new password with an accent", QStringLiteral("Secret 8"), QStringLiteral("Café"),
+         QStringLiteral("Café"), MessageAnswer::Yes, QStringLiteral("提示!|") + PasswordCharactersMessage(),
+         QStringLiteral("TxtNewPwd")},
+        {"new password with a no-break space", QStringLiteral("Secret 8"), QStringLiteral("a\u00A0b"),
+         QStringLiteral("a\u00A0b"), MessageAnswer::Yes,
+         QStringLiteral("提示!|") + PasswordCharactersMessage(), QStringLiteral("TxtNewPwd")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,6 +160,22 @@ TEST_F(ChangePwdTest, AcceptedChangeRewritesOnlyTheOperatorsRow) {
     // An empty new password is a password too.
     EXPECT_FALSE(change(newPassword, QString(), QString()).open);
     EXPECT_EQ(stored(QStringLiteral("0002")), QString());
+}
+
+TEST_F(ChangePwdTest, PasswordsTheCipherCannotHideAreRefusedWhereverTheyAreSet) {
+    for (const QString& password : {QStringLiteral("密码"), QStringLiteral("x\ty"),
+                                    QStringLiteral("ｐａｓｓ"), QStringLiteral("a\u007Fb")}) {
+        SCOPED_TRACE(password.toStdString());
+        try {
+            SetOperatorPassword(QStringLiteral("0002"), password);
+            ADD_FAILURE() << "stored";
+        } catch (const ComError& error) {
+            EXPECT_EQ(error.description(), PasswordCharactersMessage());
+        }
+    }
+    EXPECT_EQ(stored(QStringLiteral("0002")), QStringLiteral("Secret 8"));
+    SetOperatorPassword(QStringLiteral("0002"), QStringLiteral(" ~!@#$%^&*()_+{}|:\"<>? "));
+    EXPECT_EQ(stored(QStringLiteral("0002")), QStringLiteral(" ~!@#$%^&*()_+{}|:\"<>? "));
 }
 
 TEST_F(ChangePwdTest, OperatorWithoutUserRowIsToldNothingChanged) {

@@ -140,3 +140,28 @@ TEST_F(ClsRecordWinPosTest, RestoresAQtWindow) {
     EXPECT_EQ(second.pos(), position);
     EXPECT_EQ(second.size(), QSize(420, 330));
 }
+
+TEST_F(ClsRecordWinPosTest, FieldsWhosePixelsDoNotFitTheToolkitAreSkipped) {
+    struct Case {
+        const char* value;
+        QRect geometry; // from 120, 90, 420 x 330
+    };
+    const std::vector<Case> cases = {
+        {"1e11|0|9000|6000|0", {120, 0, 600, 400}},
+        {"1500|-1e11|9000|6000|0", {100, 90, 600, 400}},
+        {"1500|0|1e11|6000|0", {100, 0, 420, 400}},
+        {"1500|0|9000|3.3e10|0", {100, 0, 600, 330}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        setEntry(QStringLiteral("工票"), QString::fromLatin1(c.value));
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("工票"));
+        window.setGeometry(120, 90, 420, 330);
+        ClsRecordWinPos windowStore;
+        windowStore.AppPath(folder());
+        windowStore.objForm(&window);
+        windowStore.Load();
+        EXPECT_EQ(QRect(window.pos(), window.size()), c.geometry);
+    }
+}

@@ -1,5 +1,6 @@
 #include "platform/component/ClassFactory.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace qensys {
@@ -21,9 +22,31 @@ QObject* ClassFactory::createInstance(const QString& progId) {
     QObject* object = found->second();
     if (object != nullptr) {
         ++m_live;
-        QObject::connect(object, &QObject::destroyed, [this] { --m_live; });
+        QObject::connect(object, &QObject::destroyed, [this] { released(); });
     }
     return object;
+}
+
+void ClassFactory::released() {
+    if (--m_live > 0) {
+        return;
+    }
+    std::vector<QPointer<QObject>> shared;
+    shared.swap(m_shared);
+    for (const QPointer<QObject>& object : shared) {
+        delete object.data();
+    }
+}
+
+int ClassFactory::liveObjects() const {
+    const auto shared = std::count_if(m_shared.cbegin(), m_shared.cend(),
+                                      [](const QPointer<QObject>& object) { return !object.isNull(); });
+    return m_live + static_cast<int>(shared);
+}
+
+void ClassFactory::keepShared(QObject* object) {
+    std::erase_if(m_shared, [](const QPointer<QObject>& kept) { return kept.isNull(); });
+    m_shared.emplace_back(object);
 }
 
 QStringList ClassFactory::progIds() const {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace qensys {
 
@@ -30,17 +32,25 @@ public:
     // A new object of the named class, owned by the caller; nullptr for a name not added.
     virtual QObject* createInstance(const QString& progId);
     virtual QStringList progIds() const;
-    // Objects created here and not yet destroyed.
-    virtual int liveObjects() const { return m_live; }
+    // Objects created here and not yet destroyed, with the shared objects (keepShared) alive.
+    virtual int liveObjects() const;
     // A host may hold the library loaded without holding an object.
     virtual void lockServer(bool lock);
-    virtual bool canUnloadNow() const { return m_live == 0 && m_locks == 0; }
+    virtual bool canUnloadNow() const { return liveObjects() == 0 && m_locks == 0; }
+
+    // An object that the library keeps between the host's calls (the shared formula editor). It
+    // counts as live until it is destroyed, and is destroyed when the last object created here
+    // goes: code of the library (its methods, its clean-up at exit) must not outlive an unload.
+    void keepShared(QObject* object);
 
 protected:
     ClassFactory() = default;
 
 private:
+    void released();
+
     std::map<QString, Creator> m_creators;
+    std::vector<QPointer<QObject>> m_shared;
     int m_live = 0;
     int m_locks = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Recordset.h"
+#include "platform/db/RowView.h"
 
 #include <QObject>
 #include <QVariantList>
@@ -31,6 +32,11 @@ public:
     // Runs one statement; '?' placeholders take params in order. A statement without a result
     // set gives an empty Recordset.
     virtual Recordset execute(const QString& sql, const QVariantList& params = {}) = 0;
+
+    // Runs a query and hands the rows of its first result set to visit one at a time, in order,
+    // without holding them, so memory stays flat whatever the size of the result. Raises as
+    // execute does. This base walks the rows of execute.
+    virtual void forEachRow(const QString& sql, const RowVisitor& visit);
 
     // A commit or rollback when the server already ended the transaction is not an error.
     virtual void beginTrans() = 0;
@@ -68,6 +74,10 @@ public:
     // Opens the session anew after the server ended it (a restore ends every session in the
     // database it replaces).
     virtual void reconnect() {}
+
+protected:
+    // Hands the held rows to visit as forEachRow does.
+    static void visitRows(const Recordset& rows, const RowVisitor& visit);
 
 private:
     int m_commandTimeout = 30;

@@ -97,23 +97,30 @@ QString OdbcConnection::databaseName() const {
     return key.match(m_connectionString).captured(1).trimmed();
 }
 
-Recordset OdbcConnection::run(const QSqlDatabase& db, const QString& sql, const QVariantList& params) const {
+template <typename Run> auto OdbcConnection::timed(Run&& run) const {
     const int seconds = commandTimeout();
+    const QueryRunner::BeforeExec setTimeout = [seconds](QSqlQuery& query) {
+        if (SQLHANDLE statement = handleOf(query.result()->handle())) {
+            // ODBC passes integer attributes in the pointer argument.
+            const auto timeout = static_cast<SQLULEN>(seconds);
+            auto* value = reinterpret_cast<SQLPOINTER>(timeout); // NOLINT(performance-no-int-to-ptr)
+            SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT, value, SQL_IS_UINTEGER);
+        }
+    };
     try {
-        return QueryRunner::run(db, sql, params, kSource, [seconds](QSqlQuery& query) {
-            if (SQLHANDLE statement = handleOf(query.result()->handle())) {
-                // ODBC passes integer attributes in the pointer argument.
-                const auto timeout = static_cast<SQLULEN>(seconds);
-                auto* value = reinterpret_cast<SQLPOINTER>(timeout); // NOLINT(performance-no-int-to-ptr)
-                SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT, value, SQL_IS_UINTEGER);
-            }
-        });
+        return run(setTimeout);
     } catch (const ComError& error) {
         if (error.description().contains(QLatin1String("timeout expired"), Qt::CaseInsensitive)) {
             throw ComError(ErrorNumber::QueryTimeout, error.description(), kSource);
         }
         throw;
     }
+}
+
+Recordset OdbcConnection::run(const QSqlDatabase& db, const QString& sql, const QVariantList& params) const {
+    return timed([&](const QueryRunner::BeforeExec& setTimeout) {
+        return QueryRunner::run(db, sql, params, kSource, setTimeout);
+    });
 }
 
 Recordset OdbcConnection::runInAutocommit(const QString& sql, const QVariantList& params) {
@@ -138,13 +145,29 @@ Recordset OdbcConnection::execute(const QString& sql, const QVariantList& params
     if (needsAutocommit(sql)) {
         return runInAutocommit(sql, params);
     }
+    beginServerTransactionIfOpen();
+    return run(m_db, sql, params);
+}
+
+void OdbcConnection::beginServerTransactionIfOpen() {
     if (m_inTransaction && !m_serverTransaction) {
         if (!m_db.transaction()) {
             throw QueryRunner::errorOf(m_db.lastError(), kSource);
         }
         m_serverTransaction = true;
     }
-    return run(m_db, sql, params);
+}
+
+void OdbcConnection::forEachRow(const QString& sql, const RowVisitor& visit) {
+    if (needsAutocommit(sql)) {
+        Connection::forEachRow(sql, visit);
+        return;
+    }
+    SqlTrace::write(kSource, sql);
+    beginServerTransactionIfOpen();
+    timed([&](const QueryRunner::BeforeExec& setTimeout) {
+        QueryRunner::forEachRow(m_db, sql, kSource, visit, setTimeout);
+    });
 }
 
 void OdbcConnection::beginTrans() {

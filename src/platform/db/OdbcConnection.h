@@ -19,6 +19,7 @@ public:
     QString databaseName() const override;
     QString location() const override;
     Recordset execute(const QString& sql, const QVariantList& params = {}) override;
+    void forEachRow(const QString& sql, const RowVisitor& visit) override;
     void beginTrans() override;
     void commitTrans() override;
     void rollbackTrans() override;
@@ -27,9 +28,14 @@ public:
     void reconnect() override;
 
 private:
+    // Runs run(setTimeout), where setTimeout puts the command time-out on the statement; an
+    // expired time-out raises as a time-out error.
+    template <typename Run> auto timed(Run&& run) const;
     Recordset run(const QSqlDatabase& db, const QString& sql, const QVariantList& params) const;
     Recordset runInAutocommit(const QString& sql, const QVariantList& params);
     void endTransaction(const QString& step, bool commit);
+    // The server's transaction begins with the first ordinary statement after beginTrans.
+    void beginServerTransactionIfOpen();
 
     QString m_connectionString;
     QString m_connectionName;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Recordset.h"
+#include "platform/db/RowView.h"
 #include "platform/error/ComError.h"
 
 #include <QSqlDatabase>
@@ -20,6 +21,10 @@ public:
 
     static Recordset run(const QSqlDatabase& db, const QString& sql, const QVariantList& params,
                          const QString& source, const BeforeExec& beforeExec = {});
+    // Runs a query forward only and hands each row of its first result set to visit as it is
+    // fetched; nothing is held. A false from visit ends the query there.
+    static void forEachRow(const QSqlDatabase& db, const QString& sql, const QString& source,
+                           const RowVisitor& visit, const BeforeExec& beforeExec = {});
     static ComError errorOf(const QSqlError& error, const QString& source);
 };
 

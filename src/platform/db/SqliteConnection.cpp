@@ -15,6 +15,7 @@
 #include <atomic>
 #include <filesystem>
 #include <sqlite3.h>
+#include <type_traits>
 
 namespace qensys {
 
@@ -32,6 +33,20 @@ void divisor(sqlite3_context* context, int /*argc*/, sqlite3_value** argv) {
         return;
     }
     sqlite3_result_value(context, value);
+}
+
+// T-SQL's "^" takes integers only (a text that reads as one converts), as SQL Server does.
+void exclusiveOr(sqlite3_context* context, int /*argc*/, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    if (sqlite3_value_numeric_type(argv[0]) != SQLITE_INTEGER ||
+        sqlite3_value_numeric_type(argv[1]) != SQLITE_INTEGER) {
+        sqlite3_result_error(context, "The data types are incompatible in the '^' operator.", -1);
+        return;
+    }
+    sqlite3_result_int64(context, sqlite3_value_int64(argv[0]) ^ sqlite3_value_int64(argv[1]));
 }
 
 // Server objects the embedded database does not have: T-SQL procedures, the system catalog
@@ -90,6 +105,8 @@ void SqliteConnection::openDatabase() {
     sqlite3* db = handle();
     sqlite3_create_function_v2(db, TsqlTranslator::DivisorFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                nullptr, &divisor, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, TsqlTranslator::XorFunction, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                               nullptr, &exclusiveOr, nullptr, nullptr, nullptr);
     sqlite3_progress_handler(db, kProgressSteps, &SqliteConnection::progress, this);
 }
 
@@ -146,16 +163,26 @@ void SqliteConnection::registerProcedure(const QString& name, Procedure procedur
     m_procedures.insert(name.toUpper(), procedure);
 }
 
-Recordset SqliteConnection::runStatement(const QString& sql, const QVariantList& params) {
+template <typename Run> auto SqliteConnection::timed(Run&& run) {
     m_limitMs = static_cast<qint64>(commandTimeout()) * 1000;
     m_timedOut = false;
     m_clock.start();
     try {
-        Recordset rows = QueryRunner::run(m_db, sql, params, kSource);
+        if constexpr (std::is_void_v<decltype(run())>) {
+            run();
+            m_limitMs = 0;
+        } else {
+            auto result = run();
+            m_limitMs = 0;
+            return result;
+        }
+    } catch (const ComError& error) {
         m_limitMs = 0;
-        return rows;
-    } catch (const ComError&) {
-        m_limitMs = 0;
+        // What the nesting limit lets through can still be too much for the parser when operators
+        // or calls stand at each level: the same refusal in the same words.
+        if (error.description().contains(QLatin1String("parser stack overflow"))) {
+            throw ComError(ErrorNumber::CommandRefused, TsqlTranslator::nestingMessage(), kSource);
+        }
         if (m_timedOut) {
             throw ComError(ErrorNumber::QueryTimeout,
                            QStringLiteral("Query timeout expired (the statement ran longer than %1 s).")
@@ -166,12 +193,8 @@ Recordset SqliteConnection::runStatement(const QString& sql, const QVariantList&
     }
 }
 
-Recordset SqliteConnection::execute(const QString& sql, const QVariantList& params) {
-    SqlTrace::write(kSource, sql);
-    if (EmbeddedBackup::handles(sql)) {
-        return EmbeddedBackup::run(*this, sql);
-    }
-    const QList<TsqlTranslator::Statement> statements = TsqlTranslator::translate(sql);
+TsqlTranslator::Statement SqliteConnection::statementOf(const QString& sql, qsizetype paramCount) const {
+    QList<TsqlTranslator::Statement> statements = TsqlTranslator::translate(sql);
     if (statements.isEmpty()) {
         return {};
     }
@@ -184,13 +207,16 @@ Recordset SqliteConnection::execute(const QString& sql, const QVariantList& para
             QStringLiteral("嵌入式数据库每次只执行一条语句, 此命令含 %1 条.").arg(statements.size()),
             kSource);
     }
-    const TsqlTranslator::Statement& statement = statements.front();
-    if (statement.parameterCount != params.size()) {
+    TsqlTranslator::Statement statement = std::move(statements.front());
+    if (statement.parameterCount != paramCount) {
         throw ComError(ErrorNumber::CommandRefused,
                        QStringLiteral("The statement has %1 placeholders but %2 values were given.")
                            .arg(statement.parameterCount)
-                           .arg(params.size()),
+                           .arg(paramCount),
                        kSource);
+    }
+    if (statement.tooDeep) {
+        throw ComError(ErrorNumber::CommandRefused, TsqlTranslator::nestingMessage(), kSource);
     }
     if (needsSqlServer(statement.tokens)) {
         throw ComError(ErrorNumber::CommandRefused,
@@ -199,15 +225,48 @@ Recordset SqliteConnection::execute(const QString& sql, const QVariantList& para
                            .arg(statement.text.simplified().left(80)),
                        kSource);
     }
-    if (const std::optional<ProcedureCall> call = ProcedureCall::parse(statement.tokens, kSource)) {
-        const auto procedure = m_procedures.constFind(call->key());
-        if (procedure == m_procedures.cend()) {
-            throw ComError(ErrorNumber::CommandRefused,
-                           QStringLiteral("Could not find stored procedure '%1'.").arg(call->name), kSource);
-        }
-        return (*procedure)(*this, call->args);
+    return statement;
+}
+
+Recordset SqliteConnection::runProcedure(const ProcedureCall& call) {
+    const auto procedure = m_procedures.constFind(call.key());
+    if (procedure == m_procedures.cend()) {
+        throw ComError(ErrorNumber::CommandRefused,
+                       QStringLiteral("Could not find stored procedure '%1'.").arg(call.name), kSource);
     }
-    return runStatement(statement.text, params);
+    return (*procedure)(*this, call.args);
+}
+
+Recordset SqliteConnection::execute(const QString& sql, const QVariantList& params) {
+    SqlTrace::write(kSource, sql);
+    if (EmbeddedBackup::handles(sql)) {
+        return EmbeddedBackup::run(*this, sql);
+    }
+    const TsqlTranslator::Statement statement = statementOf(sql, params.size());
+    if (statement.tokens.isEmpty()) {
+        return {};
+    }
+    if (const std::optional<ProcedureCall> call = ProcedureCall::parse(statement.tokens, kSource)) {
+        return runProcedure(*call);
+    }
+    return timed([&] { return QueryRunner::run(m_db, statement.text, params, kSource); });
+}
+
+void SqliteConnection::forEachRow(const QString& sql, const RowVisitor& visit) {
+    if (EmbeddedBackup::handles(sql)) {
+        Connection::forEachRow(sql, visit);
+        return;
+    }
+    SqlTrace::write(kSource, sql);
+    const TsqlTranslator::Statement statement = statementOf(sql, 0);
+    if (statement.tokens.isEmpty()) {
+        return;
+    }
+    if (const std::optional<ProcedureCall> call = ProcedureCall::parse(statement.tokens, kSource)) {
+        visitRows(runProcedure(*call), visit);
+        return;
+    }
+    timed([&] { QueryRunner::forEachRow(m_db, statement.text, kSource, visit); });
 }
 
 void SqliteConnection::runTransactionStep(const QString& step, const QString& sql, bool onlyInTransaction) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Connection.h"
+#include "platform/db/TsqlTranslator.h"
 
 #include <QElapsedTimer>
 #include <QMap>
@@ -9,6 +10,10 @@
 #include <memory>
 
 struct sqlite3;
+
+namespace qensys {
+struct ProcedureCall;
+}
 
 namespace qensys {
 
@@ -33,6 +38,7 @@ public:
     QString databaseName() const override;
     QString location() const override;
     Recordset execute(const QString& sql, const QVariantList& params = {}) override;
+    void forEachRow(const QString& sql, const RowVisitor& visit) override;
     void beginTrans() override;
     void commitTrans() override;
     void rollbackTrans() override;
@@ -51,7 +57,12 @@ private:
     static int progress(void* self);
     void openDatabase();
     void closeDatabase();
-    Recordset runStatement(const QString& sql, const QVariantList& params);
+    // The one statement of sql as SQLite runs it (no tokens for a blank text); raises for more
+    // than one, a placeholder count unlike paramCount, or what only SQL Server has.
+    TsqlTranslator::Statement statementOf(const QString& sql, qsizetype paramCount) const;
+    // Runs run under the command time-out; an interrupted statement raises a time-out error.
+    template <typename Run> auto timed(Run&& run);
+    Recordset runProcedure(const ProcedureCall& call);
     void runTransactionStep(const QString& step, const QString& sql, bool onlyInTransaction);
 
     QString m_filePath;

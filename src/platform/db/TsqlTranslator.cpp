@@ -1,5 +1,9 @@
 #include "platform/db/TsqlTranslator.h"
 
+#include "platform/db/SqlNesting.h"
+#include "platform/db/SqlOperand.h"
+#include "platform/db/XorRewriter.h"
+
 #include <algorithm>
 
 namespace qensys {
@@ -8,39 +12,6 @@ namespace {
 
 using Tokens = QList<SqlToken>;
 
-qsizetype skipSpace(const Tokens& tokens, qsizetype i, qsizetype end) {
-    while (i < end && tokens.at(i).kind == SqlToken::Kind::Space) {
-        ++i;
-    }
-    return i;
-}
-
-// Index after the ")" matching the "(" at open; -1 when it is not closed.
-qsizetype afterMatchingParen(const Tokens& tokens, qsizetype open, qsizetype end) {
-    int depth = 0;
-    for (qsizetype i = open; i < end; ++i) {
-        if (tokens.at(i).isSymbol(QLatin1Char('('))) {
-            ++depth;
-        } else if (tokens.at(i).isSymbol(QLatin1Char(')')) && --depth == 0) {
-            return i + 1;
-        }
-    }
-    return -1;
-}
-
-// Index after the END of the CASE expression at caseAt; -1 when it has none.
-qsizetype afterMatchingEnd(const Tokens& tokens, qsizetype caseAt, qsizetype end) {
-    int depth = 0;
-    for (qsizetype i = caseAt; i < end; ++i) {
-        if (tokens.at(i).isWord(u"CASE")) {
-            ++depth;
-        } else if (tokens.at(i).isWord(u"END") && --depth == 0) {
-            return i + 1;
-        }
-    }
-    return -1;
-}
-
 // SQLite's [names] know no "]]" escape, and its "names" turn into strings when no column has
 // the name; a `name` is always a name.
 QString backquoted(QString name) {
@@ -48,55 +19,9 @@ QString backquoted(QString name) {
     return QLatin1Char('`') + name + QLatin1Char('`');
 }
 
-bool isName(const SqlToken& token) {
-    return token.kind == SqlToken::Kind::Word || token.kind == SqlToken::Kind::Quoted;
-}
-
-// End of the operand that starts at begin (after any blanks): unary signs, then a literal, a
-// parameter, a (qualified) name or function call, a CASE expression or a parenthesised group.
-// Returns begin when there is no complete operand, so the text is left as it was.
-qsizetype endOfOperand(const Tokens& tokens, qsizetype begin, qsizetype end) {
-    qsizetype i = begin;
-    while (i < end && (tokens.at(i).isSymbol(QLatin1Char('+')) || tokens.at(i).isSymbol(QLatin1Char('-')) ||
-                       tokens.at(i).isSymbol(QLatin1Char('~')))) {
-        i = skipSpace(tokens, i + 1, end);
-    }
-    if (i >= end) {
-        return begin;
-    }
-    const SqlToken& first = tokens.at(i);
-    qsizetype after = -1;
-    if (first.isSymbol(QLatin1Char('('))) {
-        after = afterMatchingParen(tokens, i, end);
-    } else if (first.isWord(u"CASE")) {
-        after = afterMatchingEnd(tokens, i, end);
-    } else if (first.kind == SqlToken::Kind::Number || first.kind == SqlToken::Kind::String ||
-               first.kind == SqlToken::Kind::Parameter) {
-        after = i + 1;
-    } else if (isName(first)) {
-        after = i + 1;
-        for (;;) {
-            const qsizetype dot = skipSpace(tokens, after, end);
-            if (dot >= end || !tokens.at(dot).isSymbol(QLatin1Char('.'))) {
-                break;
-            }
-            const qsizetype part = skipSpace(tokens, dot + 1, end);
-            if (part >= end || !isName(tokens.at(part))) {
-                break;
-            }
-            after = part + 1;
-        }
-        const qsizetype paren = skipSpace(tokens, after, end);
-        if (paren < end && tokens.at(paren).isSymbol(QLatin1Char('('))) {
-            after = afterMatchingParen(tokens, paren, end);
-        }
-    }
-    return after < 0 ? begin : after;
-}
-
-} // namespace
-
-QString TsqlTranslator::rewrite(const Tokens& tokens, qsizetype begin, qsizetype end) {
+// The text of tokens [begin, end) as SQLite runs it. Recurses once per division nested in the
+// operand of another, which the nesting limit bounds.
+QString rewrite(const Tokens& tokens, const SqlNesting& nesting, qsizetype begin, qsizetype end) {
     QString out;
     qsizetype i = begin;
     while (i < end) {
@@ -108,18 +33,18 @@ QString TsqlTranslator::rewrite(const Tokens& tokens, qsizetype begin, qsizetype
                    (token.text.startsWith(QLatin1Char('"')) || token.text.contains(QLatin1String("]]")))) {
             out += backquoted(token.value());
             ++i;
-        } else if (token.isWord(u"ISNULL") && skipSpace(tokens, i + 1, end) < end &&
-                   tokens.at(skipSpace(tokens, i + 1, end)).isSymbol(QLatin1Char('('))) {
+        } else if (token.isWord(u"ISNULL") && SqlOperand::skipSpace(tokens, i + 1, end) < end &&
+                   tokens.at(SqlOperand::skipSpace(tokens, i + 1, end)).isSymbol(QLatin1Char('('))) {
             out += QLatin1String("IFNULL");
             ++i;
         } else if (token.isSymbol(QLatin1Char('/')) || token.isSymbol(QLatin1Char('%'))) {
             out += token.text;
-            const qsizetype operand = skipSpace(tokens, i + 1, end);
-            out += rewrite(tokens, i + 1, operand);
-            const qsizetype after = endOfOperand(tokens, operand, end);
+            const qsizetype operand = SqlOperand::skipSpace(tokens, i + 1, end);
+            out += rewrite(tokens, nesting, i + 1, operand);
+            const qsizetype after = SqlOperand::end(tokens, nesting, operand, end);
             if (after > operand) {
-                out += QLatin1String(DivisorFunction) + QLatin1Char('(') + rewrite(tokens, operand, after) +
-                       QLatin1Char(')');
+                out += QLatin1String(TsqlTranslator::DivisorFunction) + QLatin1Char('(') +
+                       rewrite(tokens, nesting, operand, after) + QLatin1Char(')');
             }
             i = after;
         } else {
@@ -128,6 +53,14 @@ QString TsqlTranslator::rewrite(const Tokens& tokens, qsizetype begin, qsizetype
         }
     }
     return out;
+}
+
+} // namespace
+
+QString TsqlTranslator::nestingMessage() {
+    return QStringLiteral("表达式嵌套过深(括号和 CASE 最多 %1 层, 含除法等运算时更少), "
+                          "嵌入式数据库无法执行, 请简化表达式.")
+        .arg(MaxNesting);
 }
 
 QList<QList<SqlToken>> TsqlTranslator::split(const Tokens& tokens) {
@@ -168,7 +101,17 @@ QList<TsqlTranslator::Statement> TsqlTranslator::translate(const QString& sql) {
             continue;
         }
         Statement statement;
-        statement.text = rewrite(tokens, 0, tokens.size());
+        // Measured before any rewrite recurses; the rewrites only deepen the text.
+        const SqlNesting written(tokens);
+        statement.tooDeep = written.maxDepth() > MaxNesting;
+        if (!statement.tooDeep) {
+            const Tokens withXor = XorRewriter(tokens, written, QString::fromLatin1(XorFunction)).rewritten();
+            const SqlNesting nesting(withXor);
+            statement.tooDeep = nesting.maxDepth() > MaxNesting;
+            if (!statement.tooDeep) {
+                statement.text = rewrite(withXor, nesting, 0, withXor.size());
+            }
+        }
         statement.parameterCount =
             static_cast<int>(std::count_if(tokens.cbegin(), tokens.cend(), [](const SqlToken& t) {
                 return t.kind == SqlToken::Kind::Parameter;

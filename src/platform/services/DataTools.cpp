@@ -33,12 +33,15 @@ QString DataTools::AttributeCaption(qint16 number, qint16 language) {
 
 void DataTools::WriteOption(const QString& name, const QString& value, qint16& /*flag*/) {
     Connection& connection = requireConnection();
+    // Rows are matched as the server's default collation matches them (letter case and trailing
+    // blanks do not count) on either backend, as ReadOptions finds them.
+    const QString sameName = QStringLiteral(" WHERE UPPER(RTRIM(Name)) = UPPER(RTRIM(?))");
     const Recordset existing =
-        connection.execute(QStringLiteral("SELECT Name FROM Options WHERE Name = ?"), {name});
+        connection.execute(QStringLiteral("SELECT Name FROM Options") + sameName, {name});
     if (existing.eof()) {
         connection.execute(QStringLiteral("INSERT INTO Options (Name, Data) VALUES (?, ?)"), {name, value});
     } else {
-        connection.execute(QStringLiteral("UPDATE Options SET Data = ? WHERE Name = ?"), {value, name});
+        connection.execute(QStringLiteral("UPDATE Options SET Data = ?") + sameName, {value, name});
     }
 }
 

@@ -12,8 +12,9 @@ public:
                                 const QString& fourth);
     // Caption of a work-ticket attribute in the given language; "" for an unknown number.
     virtual QString AttributeCaption(qint16 number, qint16 language);
-    // Stores value in the Data column of the Options row named name, creating the row when
-    // missing. The value travels as a parameter. flag is left as it is.
+    // Stores value in the Data column of the Options rows named name (letter case and trailing
+    // blanks aside), creating the row when missing. The value travels as a parameter. flag is
+    // left as it is.
     virtual void WriteOption(const QString& name, const QString& value, qint16& flag);
 };
 

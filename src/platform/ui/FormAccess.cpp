@@ -2,6 +2,9 @@
 
 #include "platform/error/ComError.h"
 
+#include <cmath>
+#include <limits>
+
 namespace qensys {
 
 void raiseFormError(qint32 number, const QString& property) {
@@ -19,6 +22,9 @@ void raiseFormError(qint32 number, const QString& property) {
     case FormError::ReadOnly:
         description = QStringLiteral("Property is read-only");
         break;
+    case ErrorNumber::Overflow:
+        description = QStringLiteral("Overflow");
+        break;
     default:
         description = QStringLiteral("Object doesn't support this property or method");
         break;
@@ -34,6 +40,15 @@ double formNumber(const QVariant& value) {
         raiseFormError(FormError::TypeMismatch, value.toString());
     }
     return number;
+}
+
+int formPixels(const QVariant& twips) {
+    const double pixels = std::round(formNumber(twips) / TwipsPerPixel);
+    // The negated comparisons also refuse NaN.
+    if (!(pixels >= std::numeric_limits<int>::min() && pixels <= std::numeric_limits<int>::max())) {
+        raiseFormError(ErrorNumber::Overflow, twips.toString());
+    }
+    return static_cast<int>(pixels);
 }
 
 } // namespace qensys

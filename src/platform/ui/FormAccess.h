@@ -47,6 +47,10 @@ constexpr qint32 NotSupported = 438;
 // The number a property holds; raises a type-mismatch ComError when it holds none.
 double formNumber(const QVariant& value);
 
+// The whole screen pixels of a position or size in twips; raises as formNumber does, and an
+// overflow ComError when the pixels do not fit the toolkit's coordinates.
+int formPixels(const QVariant& twips);
+
 // Runs one step of a procedure that must not fail: whatever the step raises is dropped.
 template <typename Step> void skipOnFailure(Step&& step) noexcept {
     try {

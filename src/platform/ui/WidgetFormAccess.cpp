@@ -10,10 +10,6 @@ namespace qensys {
 
 namespace {
 
-int pixelsOf(const QVariant& twips) {
-    return qRound(formNumber(twips) / TwipsPerPixel);
-}
-
 bool isControl(const QObject& object) {
     const QString name = object.objectName();
     return !name.isEmpty() && !name.startsWith(QLatin1String("qt_")) &&
@@ -75,11 +71,11 @@ void WidgetFormAccess::setProperty(const QString& name, const QVariant& value) {
     if (name == QLatin1String("Caption")) {
         window.setWindowTitle(value.toString());
     } else if (name == QLatin1String("Left")) {
-        window.move(pixelsOf(value), window.pos().y());
+        window.move(formPixels(value), window.pos().y());
     } else if (name == QLatin1String("Top")) {
-        window.move(window.pos().x(), pixelsOf(value));
+        window.move(window.pos().x(), formPixels(value));
     } else if (name == QLatin1String("Width") || name == QLatin1String("Height")) {
-        const int pixels = pixelsOf(value);
+        const int pixels = formPixels(value);
         if (pixels < 0) {
             raiseFormError(FormError::InvalidValue, name);
         }

@@ -117,7 +117,7 @@ void WidgetFormControl::setProperty(const QString& name, const QVariant& value) 
     if (QWidget* widget = geometryWidget(name)) {
         const Edge edge = *edgeOf(name);
         const double twips = formNumber(value);
-        const int pixels = qRound(twips / TwipsPerPixel);
+        const int pixels = formPixels(value);
         if ((edge == Edge::Width || edge == Edge::Height) && pixels < 0) {
             raiseFormError(FormError::InvalidValue, name);
         }

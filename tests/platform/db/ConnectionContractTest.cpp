@@ -62,6 +62,28 @@ TYPED_TEST(ConnectionContract, SelectsRowsWithNullAsEmptyTextAndFinds) {
         this->m_db->execute(QStringLiteral("UPDATE Options SET Data = '1' WHERE 1 = 0")).columns().isEmpty());
 }
 
+TYPED_TEST(ConnectionContract, ReadsRowsForwardOneAtATimeAndStopsWhenAsked) {
+    QStringList seen;
+    this->m_db->forEachRow(
+        QStringLiteral("SELECT Name, Data FROM Options ORDER BY Name"), [&](const RowView& row) {
+            EXPECT_EQ(row.columns(), QStringList({QStringLiteral("Name"), QStringLiteral("Data")}));
+            const QVariant data = row.value(1);
+            seen.append(row.value(0).toString() + u'=' +
+                        (data.isNull() ? QStringLiteral("NULL") : data.toString()));
+            return true;
+        });
+    EXPECT_EQ(seen, QStringList({QStringLiteral("CompanyName=服装厂"), QStringLiteral("Empty=NULL"),
+                                 QStringLiteral("Zone=01")}));
+
+    int visited = 0;
+    this->m_db->forEachRow(QStringLiteral("SELECT Name FROM Options"),
+                           [&](const RowView&) { return ++visited < 2; });
+    EXPECT_EQ(visited, 2);
+    EXPECT_THROW(this->m_db->forEachRow(QStringLiteral("SELECT * FROM NoSuchTable"),
+                                        [](const RowView&) { return true; }),
+                 ComError);
+}
+
 TYPED_TEST(ConnectionContract, BindsParametersInOrderAsValuesNeverAsSql) {
     const QString tricky = QStringLiteral("a'b; DROP TABLE Options --");
     this->m_db->execute(QStringLiteral("UPDATE Options SET Data = ? WHERE Name = ?"),

@@ -1,5 +1,6 @@
 #include "platform/db/SqliteConnection.h"
 
+#include "platform/db/TsqlTranslator.h"
 #include "platform/error/ComError.h"
 
 #include <QElapsedTimer>
@@ -89,6 +90,71 @@ TEST_F(SqliteConnectionTest, DivisionByZeroFailsAsOnSqlServer) {
     }
     EXPECT_THROW(m_db->execute(QStringLiteral("SELECT 1/? As v"), {0}), ComError);
     EXPECT_THROW(m_db->execute(QStringLiteral("SELECT 0* As [Formula] ")), ComError);
+}
+
+// "^" is T-SQL's exclusive or on integers, ranked with "+", "-", "&" and "|" left to right.
+TEST_F(SqliteConnectionTest, CaretIsTheExclusiveOrOfSqlServer) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"SELECT 5 ^ 3", "6"},
+        {"SELECT 0^2 As [Formula] ", "2"},
+        {"SELECT 1 + 2 ^ 3", "0"},
+        {"SELECT 1 - 2 ^ 3", "-4"},
+        {"SELECT 2 ^ 3 * 4", "14"},
+        {"SELECT 0 ^ 1 - 1", "0"},
+        {"SELECT 6 ^ 3 & 5", "5"},
+        {"SELECT 12 & 10 ^ 6", "14"},
+        {"SELECT 1 ^ 2 | 4", "7"},
+        {"SELECT 1 ^ 2 ^ 7", "4"},
+        {"SELECT -1 ^ 2", "-3"},
+        {"SELECT ~1 ^ 1", "-1"},
+        {"SELECT (5 ^ 1) / 2", "2"},
+        {"SELECT ABS(-3 ^ 1) ^ 1", "5"},
+        {"SELECT CASE WHEN 1 ^ 1 = 0 THEN 3 ^ 1 ELSE 0 END", "2"},
+        {"SELECT [a] ^ 1 FROM (SELECT 4 AS [a])", "5"},
+        {"SELECT '3' ^ 1", "2"},
+        {"SELECT NULL ^ 1 As v", ""},
+        {"SELECT '^' As [a^b]", "^"},
+    };
+    for (const auto& [sql, expected] : cases) {
+        try {
+            EXPECT_EQ(first(QString::fromUtf8(sql)), QString::fromUtf8(expected)) << sql;
+        } catch (const ComError& error) {
+            ADD_FAILURE() << sql << ": " << error.what();
+        }
+    }
+    for (const char* sql :
+         {"SELECT 1.5 ^ 2", "SELECT 0 ^ 1/0", "SELECT 1 ^", "SELECT ^ 1", "SELECT 'x' ^ 1"}) {
+        EXPECT_THROW(m_db->execute(QString::fromLatin1(sql)), ComError) << sql;
+    }
+}
+
+// Nesting the parser cannot take is refused in the system's words, whatever its depth.
+TEST_F(SqliteConnectionTest, RefusesNestingDeeperThanTheDatabaseParses) {
+    const auto nested = [](const QString& open, const QString& inner, const QString& close, int depth) {
+        return QStringLiteral("SELECT ") + open.repeated(depth) + inner + close.repeated(depth);
+    };
+    const int limit = TsqlTranslator::MaxNesting;
+    EXPECT_EQ(first(nested(QStringLiteral("("), QStringLiteral("1"), QStringLiteral(")"), limit)),
+              QStringLiteral("1"));
+    EXPECT_EQ(first(nested(QStringLiteral("1/("), QStringLiteral("1"), QStringLiteral(")"), 10)),
+              QStringLiteral("1"));
+    const QString tooDeep[] = {
+        nested(QStringLiteral("("), QStringLiteral("1"), QStringLiteral(")"), limit + 1),
+        nested(QStringLiteral("CASE WHEN 1=1 THEN "), QStringLiteral("1"), QStringLiteral(" END"), limit + 1),
+        nested(QStringLiteral("1/("), QStringLiteral("1"), QStringLiteral(")"), 40),
+        nested(QStringLiteral("1/("), QStringLiteral("1"), QStringLiteral(")"), 24000),
+        nested(QStringLiteral("1^("), QStringLiteral("1"), QStringLiteral(")"), 24000),
+        QStringLiteral("SELECT ") + QStringLiteral("(").repeated(100000),
+    };
+    for (const QString& sql : tooDeep) {
+        try {
+            m_db->execute(sql);
+            ADD_FAILURE() << sql.left(40).toStdString() << " ran";
+        } catch (const ComError& error) {
+            EXPECT_EQ(error.number(), ErrorNumber::CommandRefused);
+            EXPECT_EQ(error.description(), TsqlTranslator::nestingMessage()) << sql.left(40).toStdString();
+        }
+    }
 }
 
 TEST_F(SqliteConnectionTest, ExecuteRunsRegisteredProcedureWithUnquotedArguments) {
