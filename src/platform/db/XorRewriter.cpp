@@ -3,7 +3,6 @@
 #include "platform/db/SqlOperand.h"
 
 #include <algorithm>
-#include <ranges>
 #include <utility>
 #include <vector>
 
@@ -128,7 +127,7 @@ qsizetype XorRewriter::chain(qsizetype begin, qsizetype end) {
         return after;
     }
     // Left to right: each wrapping operator opens before everything of the chain so far.
-    for (const Link& link : std::views::reverse(links)) {
+    std::for_each(links.crbegin(), links.crend(), [this](const Link& link) {
         const SqlToken& op = m_tokens.at(link.op);
         if (op.isSymbol(QLatin1Char('^'))) {
             append(SqlToken::Kind::Word, m_function);
@@ -136,7 +135,7 @@ qsizetype XorRewriter::chain(qsizetype begin, qsizetype end) {
         } else if (isBitwise(op)) {
             append(SqlToken::Kind::Symbol, QStringLiteral("("));
         }
-    }
+    });
     copy(begin, first);
     qsizetype previous = first;
     for (const Link& link : links) {
