@@ -1,6 +1,8 @@
 // Data initialisation of a sample of about 1,100,000 rows over seven tables, against the same
-// DELETE statements run by hand in one transaction by the sqlite3 shell. One run each; the
-// database files live under /tmp/qensys-bench.
+// DELETE statements run by hand in one transaction by the sqlite3 shell; and the counting of
+// what the run would delete, against the run itself (goal: at most half its time). One run
+// each; the database files live under /tmp/qensys-bench.
+#include "maintenance/DataInitCount.h"
 #include "maintenance/DataInitPlan.h"
 #include "maintenance/DataInitRun.h"
 #include "platform/db/RecordingConnection.h"
@@ -24,6 +26,7 @@ const QString Template = Folder + QStringLiteral("/datainit-template.db");
 
 double g_componentSeconds = 0;
 double g_shellSeconds = 0;
+double g_countSeconds = 0;
 
 void fill(SqliteConnection& db, const QString& table, const QString& columns, int rows,
           const QString& values) {
@@ -146,8 +149,27 @@ void BM_Sqlite3Shell(benchmark::State& state) {
     state.counters["statements"] = static_cast<double>(deletes.size());
 }
 
+void BM_DataInitCount(benchmark::State& state) {
+    qint64 counted = 0;
+    for ([[maybe_unused]] auto _ : state) {
+        state.PauseTiming();
+        const QString path = copyOfTemplate(QStringLiteral("datainit-count.db"));
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        SqliteConnection db(path);
+        counted = 0;
+        for (const DataInitCount::Module& module : DataInitCount(db).count(Nodes)) {
+            counted += module.rows;
+        }
+        g_countSeconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    }
+    state.counters["rows"] = static_cast<double>(counted);
+}
+
 BENCHMARK(BM_DataInitRun)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sqlite3Shell)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DataInitCount)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -163,6 +185,10 @@ int main(int argc, char** argv) {
     if (g_shellSeconds > 0) {
         std::printf("data initialisation %.3f s, sqlite3 shell %.3f s, ratio %.2f\n", g_componentSeconds,
                     g_shellSeconds, g_componentSeconds / g_shellSeconds);
+    }
+    if (g_componentSeconds > 0 && g_countSeconds > 0) {
+        std::printf("counting what it deletes %.3f s, ratio to the data initialisation %.2f (goal <= 0.50)\n",
+                    g_countSeconds, g_countSeconds / g_componentSeconds);
     }
     return 0;
 }

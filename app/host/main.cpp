@@ -1,6 +1,7 @@
 // qensys-host: the demo host of the system-maintenance component.
 #include "BackupScreenshots.h"
 #include "ConsoleMessages.h"
+#include "DataInitScreenshots.h"
 #include "HostCommandLine.h"
 #include "HostSession.h"
 #include "HostWindow.h"
@@ -117,6 +118,7 @@ int main(int argc, char* argv[]) {
         UiServices::setMessages(std::make_unique<host::ConsoleMessages>());
         auto screenshots = std::make_unique<host::ScreenshotRunner>(QDir(folder));
         screenshots->addExtraShots(50, host::shootScheduleKinds);
+        screenshots->addExtraShots(40, host::shootAllTicked);
         runner = screenshots.get();
         UiServices::setModalRunner(std::move(screenshots));
     }

@@ -41,13 +41,21 @@ QList<DataInitPlanRow> DataInitPlan::rowsOf(Connection& connection, const QStrin
     return rows;
 }
 
-QString DataInitPlan::conditionOf(const DataInitPlanRow& row) {
+QString DataInitPlan::conditionOf(const DataInitPlanRow& row, const QString& mainRowsAlso) {
     if (row.mainTable.isEmpty()) {
-        return row.sqlWhere;
+        return row.sqlWhere.trimmed().isEmpty() ? QString() : row.sqlWhere;
     }
-    const QString key = bracketName(row.keyColumn);
-    return key + QStringLiteral(" NOT IN (SELECT ") + key + QStringLiteral(" FROM ") +
-           bracketName(row.mainTable) + QStringLiteral(") ") + CommonFuncs::SqlText(row.sqlWhere, 2);
+    // A NULL among the main table's keys would make NOT IN unknown for every row, and nothing
+    // would be purged.
+    const QString key = objectName(row.keyColumn);
+    QString mainKeys = QStringLiteral("SELECT ") + key + QStringLiteral(" FROM ") +
+                       objectName(row.mainTable) + QStringLiteral(" WHERE ") + key +
+                       QStringLiteral(" IS NOT NULL");
+    if (!mainRowsAlso.isEmpty()) {
+        mainKeys += QStringLiteral(" AND ") + mainRowsAlso;
+    }
+    return key + QStringLiteral(" NOT IN (") + mainKeys + QStringLiteral(") ") +
+           CommonFuncs::SqlText(row.sqlWhere, 2);
 }
 
 } // namespace qensys

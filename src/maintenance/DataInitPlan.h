@@ -31,9 +31,10 @@ public:
     // alone come before the tables purged through a main table.
     static QList<DataInitPlanRow> rowsOf(Connection& connection, const QString& moduleKey);
 
-    // The condition DeleteRows gets for row: sqlWhere as written, or the rows whose key no
-    // longer occurs in the main table (and that satisfy sqlWhere).
-    static QString conditionOf(const DataInitPlanRow& row);
+    // The condition DeleteRows gets for row: sqlWhere as written ("" when blank), or the rows
+    // whose key no longer occurs in the main table (and that satisfy sqlWhere). mainRowsAlso,
+    // when given, further restricts which main table rows count as still there.
+    static QString conditionOf(const DataInitPlanRow& row, const QString& mainRowsAlso = {});
 };
 
 } // namespace qensys

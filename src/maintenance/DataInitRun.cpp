@@ -13,7 +13,7 @@ DataInitRun::DataInitRun(Connection& connection, TableTools& tableTools)
 QString DataInitRun::run(const QList<DataInitNode>& nodes, const std::function<void()>& afterNode) {
     Transaction transaction(m_connection);
     for (const DataInitNode& node : nodes) {
-        if (node.leaf && node.ticked) {
+        if (node.runs()) {
             QString failed = clearModule(node.key);
             if (!failed.isEmpty()) {
                 transaction.rollback();

@@ -14,6 +14,9 @@ struct DataInitNode {
     QString key;
     bool leaf = false;
     bool ticked = false;
+
+    // Whether a run clears this node's plan: a group with modules is never processed itself.
+    bool runs() const { return leaf && ticked; }
 };
 
 // Clears the data of the ticked modules in one transaction: either every deletion of the run

@@ -1,7 +1,12 @@
 #include "maintenance/FrmDataInit.h"
 
+#include "maintenance/BackupProgressBar.h"
+#include "maintenance/DataInitBackup.h"
 #include "maintenance/DataInitPlan.h"
 #include "maintenance/DataInitRun.h"
+#include "maintenance/DeletionPreview.h"
+#include "maintenance/HourglassPointer.h"
+#include "platform/db/Connection.h"
 #include "platform/error/ComError.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/Twips.h"
@@ -42,7 +47,10 @@ FrmDataInit::FrmDataInit(QWidget* parent)
       ChkSelectAll(new QCheckBox(QStringLiteral("&A.全选"), this)),
       CmdOK(new QPushButton(QStringLiteral("&O.确定"), this)),
       CmdQuit(new QPushButton(QStringLiteral("&Q.返回"), this)), TreeView1(new QTreeWidget(this)),
-      ProgressBar1(new QProgressBar(this)), Timer1(new QTimer(this)) {
+      ProgressBar1(new QProgressBar(this)), Timer1(new QTimer(this)),
+      ChkBackupFirst(new QCheckBox(QStringLiteral("先备份数据库"), this)),
+      BackupProgress(new BackupProgressBar(this)), LblDeleteTotal(new QLabel(this)),
+      m_preview(std::make_unique<DeletionPreview>(TreeView1, LblDeleteTotal)) {
     setObjectName(QStringLiteral("FrmDataInit"));
     setWindowTitle(QStringLiteral("数据初始化..."));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -68,6 +76,10 @@ FrmDataInit::FrmDataInit(QWidget* parent)
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setValue(ProgressBar1->minimum());
     Timer1->setObjectName(QStringLiteral("Timer1"));
+    ChkBackupFirst->setObjectName(QStringLiteral("ChkBackupFirst"));
+    ChkBackupFirst->setChecked(true);
+    BackupProgress->setObjectName(QStringLiteral("BackupProgress"));
+    LblDeleteTotal->setObjectName(QStringLiteral("LblDeleteTotal"));
 
     auto* captions = new QVBoxLayout;
     captions->addWidget(LblAttention);
@@ -82,6 +94,12 @@ FrmDataInit::FrmDataInit(QWidget* parent)
     body->setContentsMargins(6, 6, 6, 4);
     body->addLayout(top);
     body->addWidget(TreeView1);
+    auto* safety = new QHBoxLayout;
+    safety->addWidget(ChkBackupFirst);
+    safety->addWidget(BackupProgress);
+    safety->addStretch();
+    safety->addWidget(LblDeleteTotal);
+    body->addLayout(safety);
     auto* form = new QVBoxLayout(this);
     form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(0);
@@ -96,7 +114,10 @@ FrmDataInit::FrmDataInit(QWidget* parent)
 
     Timer1->start(1000);
     loadTree();
+    m_preview->refresh();
 }
+
+FrmDataInit::~FrmDataInit() = default;
 
 void FrmDataInit::loadTree() {
     const QScopedValueRollback<bool> ownChange(m_settingChecks, true);
@@ -149,6 +170,7 @@ void FrmDataInit::onNodeCheck(QTreeWidgetItem* node) {
     } catch (...) {
         ShowErrorMessage(RetryText, QString());
     }
+    m_preview->refresh();
 }
 
 void FrmDataInit::onSelectAll() {
@@ -161,10 +183,14 @@ void FrmDataInit::onSelectAll() {
     } catch (...) {
         ShowErrorMessage(RetryText, QStringLiteral("ChkSelectAll_Click"));
     }
+    m_preview->refresh();
 }
 
 void FrmDataInit::onOk() {
     if (!Messages::ask(QStringLiteral("是否进行数据初始化?"), QStringLiteral("询问?"), MessageAnswer::No)) {
+        return;
+    }
+    if (ChkBackupFirst->isChecked() && !backUpFirst()) {
         return;
     }
     const QList<QTreeWidgetItem*> nodes = nodesInOrder();
@@ -172,15 +198,10 @@ void FrmDataInit::onOk() {
     ProgressBar1->setValue(1);
     ProgressBar1->show();
     try {
-        QList<DataInitNode> walk;
-        walk.reserve(nodes.size());
-        for (const QTreeWidgetItem* node : nodes) {
-            walk.append({node->data(0, Qt::UserRole).toString(), node->childCount() == 0,
-                         node->checkState(0) == Qt::Checked});
-        }
         DataInitRun run(HostContext::instance().requireConnection(),
                         HostContext::instance().requireTableTools());
-        const QString failedTable = run.run(walk, [this] { advanceProgress(); });
+        const QString failedTable =
+            run.run(DeletionPreview::walkOf(TreeView1), [this] { advanceProgress(); });
         if (failedTable.isEmpty()) {
             advanceProgress();
             Messages::information(QStringLiteral("数据初始化成功!"), QStringLiteral("提示!"));
@@ -192,6 +213,29 @@ void FrmDataInit::onOk() {
         ShowErrorMessage(RetryText, QStringLiteral("CmdOK_Click"));
     }
     ProgressBar1->hide();
+    m_preview->refresh();
+}
+
+bool FrmDataInit::backUpFirst() {
+    QString reason;
+    try {
+        const HourglassPointer hourglass;
+        HostContext& context = HostContext::instance();
+        Connection& connection = context.requireConnection();
+        DataInitBackup backup(connection,
+                              context.DBName.isEmpty() ? connection.databaseName() : context.DBName,
+                              context.AppPath + QStringLiteral("Setting.ini"));
+        const BackupRecord record = backup.take(BackupProgress->callback());
+        BackupProgress->finish();
+        ChkBackupFirst->setToolTip(record.line());
+        return true;
+    } catch (...) {
+        reason = pendingError().description();
+    }
+    BackupProgress->finish();
+    Messages::critical(QStringLiteral("数据库备份失败, 没有删除任何数据.\r\n") + reason,
+                       QStringLiteral("提示!"));
+    return false;
 }
 
 void FrmDataInit::onTimer() {

@@ -77,6 +77,7 @@ TEST_F(HostProgramTest, WithoutDisplayCreatesTheSampleDatabaseAndSavesScreenshot
     const QImage window(path(u"shots/host.png"_s));
     EXPECT_FALSE(window.isNull());
     EXPECT_GT(window.width(), 300);
+    EXPECT_TRUE(QFile::exists(path(u"shots/code-40-all-ticked.png"_s)));
 }
 
 TEST_F(HostProgramTest, DatabaseThatCannotBeOpenedEndsCleanlyAndIsLeftAlone) {

@@ -5,6 +5,7 @@
 #include "platform/db/RecordingConnection.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/error/ComError.h"
+#include "platform/services/CommonFuncs.h"
 #include "shell/DialogRegistry.h"
 #include "shell/HostContext.h"
 #include "shell/System.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <functional>
+#include <numeric>
 
 namespace qensys::test {
 namespace {
@@ -72,6 +75,23 @@ void click(QDialog& dialog, const char* name) {
 
 QColor foreColour(QDialog& dialog) {
     return dialog.findChild<QLabel*>(QStringLiteral("LblAttention"))->palette().color(QPalette::WindowText);
+}
+
+// The Part's own statements, without the backup taken first.
+void withoutBackup(QDialog& dialog) {
+    dialog.findChild<QCheckBox*>(QStringLiteral("ChkBackupFirst"))->setChecked(false);
+}
+
+QString countOf(QDialog& dialog, const QString& key) {
+    return nodeOf(dialog, key)->text(1);
+}
+
+QString totalOf(QDialog& dialog) {
+    return dialog.findChild<QLabel*>(QStringLiteral("LblDeleteTotal"))->text();
+}
+
+int sum(const QList<int>& counts) {
+    return std::accumulate(counts.cbegin(), counts.cend(), 0);
 }
 
 struct Progress {
@@ -224,6 +244,9 @@ TEST_P(DataInitDeletionTest, DeletesThePlanOfEachTickedModuleAndReportsSuccess) 
     withDialog([&](QDialog& dialog) {
         GetParam().ticks(dialog);
         const QStringList ticked = tickedOf(dialog);
+        // What the dialog announces is what the run then deletes.
+        EXPECT_EQ(totalOf(dialog), QStringLiteral("共将删除 %1 行").arg(sum(initial) - sum(GetParam().left)));
+        EXPECT_EQ(counts(), initial);
         click(dialog, "CmdOK");
         EXPECT_EQ(progressOf(dialog), (Progress{9, 9, false}));
         EXPECT_EQ(tickedOf(dialog), ticked);
@@ -260,6 +283,129 @@ INSTANTIATE_TEST_SUITE_P(
         DeletionCase{"SelectAll", [](QDialog& d) { click(d, "ChkSelectAll"); }, {0, 0, 1, 1, 1, 0, 0}}),
     [](const ::testing::TestParamInfo<DeletionCase>& param) { return std::string(param.param.name); });
 
+// A dependent table counts the rows the earlier deletions of the same run leave it.
+TEST_F(DataInitTest, ShowsBesideEachTickedModuleWhatItsPlanWouldDeleteInTheRun) {
+    withDialog(
+        [&](QDialog& dialog) {
+            EXPECT_EQ(totalOf(dialog), QStringLiteral("共将删除 0 行"));
+            tick(dialog, QStringLiteral("R3"));
+            tick(dialog, QStringLiteral("WAGE"));
+            const std::pair<const char*, const char*> shownCounts[] = {{"R1", ""},
+                                                                       {"M'X", ""},
+                                                                       {"R2", ""},
+                                                                       {"WAGE", "将删除 2 行"},
+                                                                       {"R3", ""},
+                                                                       {"ORD", "将删除 11 行"},
+                                                                       {"CUT", "将删除 2 行"}};
+            for (const auto& [key, text] : shownCounts) {
+                EXPECT_EQ(countOf(dialog, QString::fromUtf8(key)), QString::fromUtf8(text)) << key;
+            }
+            EXPECT_EQ(totalOf(dialog), QStringLiteral("共将删除 15 行"));
+
+            // Without the orders' deletion, CUT purges only the orphan line.
+            tick(dialog, QStringLiteral("ORD"), false);
+            EXPECT_EQ(countOf(dialog, QStringLiteral("ORD")), QString());
+            EXPECT_EQ(countOf(dialog, QStringLiteral("CUT")), QStringLiteral("将删除 3 行"));
+            EXPECT_EQ(totalOf(dialog), QStringLiteral("共将删除 5 行"));
+
+            connection().execute(
+                QStringLiteral("INSERT INTO TrelTableAdd (Module_ID, TableName, DisplayIndex) "
+                               "VALUES ('WAGE', 'NoSuchTable', 2)"));
+            tick(dialog, QStringLiteral("WAGE"), false);
+            tick(dialog, QStringLiteral("WAGE"));
+            EXPECT_EQ(countOf(dialog, QStringLiteral("WAGE")), QStringLiteral("表NoSuchTable无法统计"));
+            EXPECT_TRUE(totalOf(dialog).startsWith(QStringLiteral("表NoSuchTable无法统计")))
+                << totalOf(dialog).toStdString();
+        },
+        MessageAnswer::No);
+    EXPECT_EQ(counts(), initial);
+    EXPECT_TRUE(messages().shown().isEmpty());
+}
+
+// Names and conditions of the plan read as the server reads them.
+TEST_F(DataInitTest, QualifiedAndBracketedNamesNullKeysAndBlankConditionsWork) {
+    const char* const statements[] = {
+        "INSERT INTO Orders VALUES (NULL, 1)",
+        "CREATE TABLE [Order Detail] (OrderNo int)",
+        "INSERT INTO [Order Detail] VALUES (1), (7), (NULL)",
+        "UPDATE TrelTableAdd SET MainTable = 'dbo.Orders' WHERE TableName = 'OrderLines'",
+        "UPDATE TrelTableAdd SET SqlWhere = '   ' WHERE Module_ID = 'WAGE'",
+        ("INSERT INTO TrelTableAdd (Module_ID, TableName, MainTable, KeyColumn, SqlWhere, DisplayIndex) "
+         "VALUES ('CUT', '[Order Detail]', '[dbo].[Orders]', '[OrderNo]', NULL, 3)"),
+    };
+    for (const char* statement : statements) {
+        connection().execute(QString::fromUtf8(statement));
+    }
+    withDialog([&](QDialog& dialog) {
+        tick(dialog, QStringLiteral("CUT"));
+        tick(dialog, QStringLiteral("WAGE"));
+        EXPECT_EQ(totalOf(dialog), QStringLiteral("共将删除 6 行"));
+        click(dialog, "CmdOK");
+    });
+    EXPECT_EQ(shown(), QStringList({"询问?: 是否进行数据初始化?", "提示!: 数据初始化成功!"}));
+    // The orphan line and detail go although Orders holds a NULL key; every wage goes.
+    EXPECT_EQ(rowCount(connection(), QStringLiteral("OrderLines")), 3);
+    EXPECT_EQ(connection()
+                  .execute(QStringLiteral("SELECT COUNT(*) AS N FROM [Order Detail] WHERE OrderNo = 1"))
+                  .text(QStringLiteral("N")),
+              QStringLiteral("1"));
+    EXPECT_EQ(rowCount(connection(), QStringLiteral("Order Detail")), 2);
+    EXPECT_EQ(rowCount(connection(), QStringLiteral("Wages")), 0);
+}
+
+TEST_F(DataInitTest, BacksUpFirstBesideTheDatabaseOrIntoTheFolderKeptInTheSettings) {
+    const QDir kept(folder() + QStringLiteral("kept"));
+    ASSERT_TRUE(kept.mkpath(QStringLiteral(".")));
+    const QStringList backups = {QStringLiteral("*-before-init-*.bak")};
+    withDialog([&](QDialog& dialog) {
+        EXPECT_TRUE(dialog.findChild<QCheckBox*>(QStringLiteral("ChkBackupFirst"))->isChecked());
+        tick(dialog, QStringLiteral("ORD"));
+        click(dialog, "CmdOK");
+    });
+    const QStringList beside = QDir(folder()).entryList(backups, QDir::Files);
+    ASSERT_EQ(beside.size(), 1);
+    {
+        SqliteConnection backup(folder() + beside.first());
+        EXPECT_EQ(rowCount(backup, QStringLiteral("Orders")), 3); // taken before the deletion
+    }
+    EXPECT_EQ(rowCount(connection(), QStringLiteral("Orders")), 0);
+
+    ASSERT_TRUE(CommonFuncs::WriteIni(kept.path(), QStringLiteral("BackupFolder"), QStringLiteral("DataInit"),
+                                      folder() + QStringLiteral("Setting.ini")));
+    withDialog([&](QDialog& dialog) {
+        tick(dialog, QStringLiteral("WAGE"));
+        click(dialog, "CmdOK");
+    });
+    const QStringList inKept = kept.entryList(backups, QDir::Files);
+    ASSERT_EQ(inKept.size(), 1);
+    {
+        SqliteConnection backup(kept.filePath(inKept.first()));
+        EXPECT_EQ(rowCount(backup, QStringLiteral("Wages")), 2);
+    }
+    EXPECT_EQ(rowCount(connection(), QStringLiteral("Wages")), 0);
+    EXPECT_EQ(shown(), QStringList({"询问?: 是否进行数据初始化?", "提示!: 数据初始化成功!",
+                                    "询问?: 是否进行数据初始化?", "提示!: 数据初始化成功!"}));
+}
+
+TEST_F(DataInitTest, WhenTheBackupFailsNothingIsDeletedAndTheReasonIsShown) {
+    const QString missing = folder() + QStringLiteral("no such folder");
+    ASSERT_TRUE(CommonFuncs::WriteIni(missing, QStringLiteral("BackupFolder"), QStringLiteral("DataInit"),
+                                      folder() + QStringLiteral("Setting.ini")));
+    withDialog([&](QDialog& dialog) {
+        click(dialog, "ChkSelectAll");
+        const Progress before = progressOf(dialog);
+        click(dialog, "CmdOK");
+        EXPECT_EQ(progressOf(dialog), before); // the run never started
+    });
+    EXPECT_EQ(counts(), initial);
+    EXPECT_FALSE(connection().inTransaction());
+    EXPECT_EQ(shown(),
+              QStringList({"询问?: 是否进行数据初始化?", "提示!: 数据库备份失败, 没有删除任何数据."}));
+    EXPECT_EQ(messages().shown().last().icon, MessageIcon::Critical);
+    EXPECT_TRUE(messages().shown().last().text.contains(missing))
+        << messages().shown().last().text.toStdString();
+}
+
 TEST_F(DataInitTest, AnsweringNoChangesNothing) {
     withDialog(
         [&](QDialog& dialog) {
@@ -271,6 +417,7 @@ TEST_F(DataInitTest, AnsweringNoChangesNothing) {
         MessageAnswer::No);
     EXPECT_EQ(counts(), initial);
     EXPECT_EQ(shown(), QStringList({"询问?: 是否进行数据初始化?"}));
+    EXPECT_TRUE(QDir(folder()).entryList({QStringLiteral("*.bak")}, QDir::Files).isEmpty());
 }
 
 struct FailureCase {
@@ -311,6 +458,7 @@ TEST_F(DataInitTest, RunsTheStatementsWithCaptionsAndKeysAsParameters) {
     RecordingConnection recording(&connection());
     system().setConnect(&recording);
     withDialog([&](QDialog& dialog) {
+        withoutBackup(dialog);
         tick(dialog, QStringLiteral("ORD"));
         tick(dialog, QStringLiteral("M'X"));
         click(dialog, "CmdOK");
@@ -320,22 +468,29 @@ TEST_F(DataInitTest, RunsTheStatementsWithCaptionsAndKeysAsParameters) {
                        "AND GroupCaption = ? ORDER BY DisplayIndex,ModuleCaption");
     const QString plan = QStringLiteral(
         "SELECT * FROM TrelTableAdd WHERE Module_ID = ? ORDER BY MainTable,DisplayIndex,TableName");
+    const QString lines = QStringLiteral("DELETE FROM [OrderLines] WHERE [OrderNo] NOT IN (SELECT [OrderNo] "
+                                         "FROM [Orders] WHERE [OrderNo] IS NOT NULL) ");
     // The plan's own condition follows the NOT IN condition after the blank that ends it.
     const QString bundles = QStringLiteral(
-        "DELETE FROM [Bundles] WHERE [OrderNo] NOT IN (SELECT [OrderNo] FROM [Orders])  AND (Qty > 5) ");
+        "DELETE FROM [Bundles] WHERE [OrderNo] NOT IN (SELECT [OrderNo] FROM [Orders] WHERE [OrderNo] IS NOT "
+        "NULL)  AND (Qty > 5) ");
+    // Loading, then the run; the counts shown as modules are ticked read in between.
+    const QStringList statements = recording.statements();
+    const qsizetype begin = statements.indexOf(QStringLiteral("BEGIN TRANSACTION"));
+    ASSERT_GE(begin, 0);
     EXPECT_EQ(
-        recording.statements(),
+        statements.mid(0, 4),
         QStringList(
             {"SELECT DISTINCT GroupCaption FROM TrelTable WHERE ISNULL(Cancel,0) = 0 ORDER BY GroupCaption",
-             modules, modules, modules, "BEGIN TRANSACTION", plan, "DELETE FROM [Shirts]", plan,
-             "DELETE FROM [Orders]", "DELETE FROM [Tickets] WHERE Kind = 'A'",
-             "DELETE FROM [OrderLines] WHERE [OrderNo] NOT IN (SELECT [OrderNo] FROM [Orders]) ", bundles,
-             "COMMIT TRANSACTION"}));
+             modules, modules, modules}));
+    EXPECT_EQ(statements.mid(begin, 9),
+              QStringList({"BEGIN TRANSACTION", plan, "DELETE FROM [Shirts]", plan, "DELETE FROM [Orders]",
+                           "DELETE FROM [Tickets] WHERE Kind = 'A'", lines, bundles, "COMMIT TRANSACTION"}));
     const QList<QVariantList>& params = recording.parameters();
-    ASSERT_EQ(params.size(), recording.statements().size());
+    ASSERT_EQ(params.size(), statements.size());
     EXPECT_EQ(params[1], QVariantList({"Men's"}));
-    EXPECT_EQ(params[5], QVariantList({"M'X"}));
-    EXPECT_EQ(params[7], QVariantList({"ORD"}));
+    EXPECT_EQ(params[begin + 1], QVariantList({"M'X"}));
+    EXPECT_EQ(params[begin + 3], QVariantList({"ORD"}));
     EXPECT_EQ(counts(), QList<int>({0, 0, 1, 1, 3, 2, 0}));
 }
 
@@ -348,6 +503,7 @@ TEST_F(DataInitTest, WithoutGroupsTheTreeStaysEmptyAndAnEmptyRunSucceeds) {
         const auto* timer = dialog.findChild<QTimer*>(QStringLiteral("Timer1"));
         EXPECT_TRUE(timer->isActive());
         EXPECT_EQ(timer->interval(), 1000);
+        withoutBackup(dialog);
         click(dialog, "CmdOK");
         EXPECT_EQ(progressOf(dialog), (Progress{2, 2, false}));
     });

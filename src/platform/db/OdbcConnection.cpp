@@ -212,7 +212,11 @@ std::unique_ptr<Connection> OdbcConnection::openPeer(const QString& database, Ac
     if (!peer.isEmpty() && !peer.endsWith(u';')) {
         peer += u';';
     }
-    peer += QStringLiteral("DATABASE={%1}").arg(QString(database).replace(u'}', QStringLiteral("}}")));
+    // Braces only where the name needs them: not every driver takes them off.
+    const bool plain = !database.contains(u';') && !database.contains(u'{') && !database.contains(u'}');
+    peer += plain
+                ? QStringLiteral("DATABASE=%1").arg(database)
+                : QStringLiteral("DATABASE={%1}").arg(QString(database).replace(u'}', QStringLiteral("}}")));
     return std::make_unique<OdbcConnection>(peer);
 }
 

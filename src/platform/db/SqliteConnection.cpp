@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -108,6 +109,7 @@ void SqliteConnection::openDatabase() {
     sqlite3_create_function_v2(db, TsqlTranslator::XorFunction, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                nullptr, &exclusiveOr, nullptr, nullptr, nullptr);
     sqlite3_progress_handler(db, kProgressSteps, &SqliteConnection::progress, this);
+    sqlite3_busy_handler(db, &SqliteConnection::busy, this);
 }
 
 std::unique_ptr<SqliteConnection> SqliteConnection::openReadOnly(const QString& filePath) {
@@ -143,6 +145,38 @@ int SqliteConnection::progress(void* self) {
     return 0;
 }
 
+int SqliteConnection::busy(void* self, int count) {
+    // Another program holds the database file's lock (a data initialisation, a save): wait for
+    // it up to the command time-out, as a server waits for a lock.
+    auto* connection = static_cast<SqliteConnection*>(self);
+    if (count == 0) {
+        connection->m_busyClock.start();
+    }
+    const qint64 limitMs = static_cast<qint64>(connection->commandTimeout()) * 1000;
+    if (limitMs > 0 && connection->m_busyClock.elapsed() >= limitMs) {
+        connection->m_lockedOut = true;
+        return 0;
+    }
+    QThread::msleep(std::min(count + 1, 20));
+    return 1;
+}
+
+bool SqliteConnection::lockedOut() const {
+    sqlite3* db = handle();
+    const int code = db == nullptr ? SQLITE_OK : (sqlite3_errcode(db) & 0xff);
+    return m_lockedOut || code == SQLITE_BUSY;
+}
+
+ComError SqliteConnection::lockedError() const {
+    return {
+        ErrorNumber::QueryTimeout,
+        QStringLiteral("数据库文件 \"%1\" 正被其他程序使用 (例如正在进行数据初始化), 等待 %2 秒后仍未能访问, "
+                       "请稍后重试.")
+            .arg(QDir::toNativeSeparators(m_filePath))
+            .arg(commandTimeout()),
+        kSource};
+}
+
 QString SqliteConnection::location() const {
     return QFileInfo(m_filePath).absoluteFilePath();
 }
@@ -166,6 +200,7 @@ void SqliteConnection::registerProcedure(const QString& name, Procedure procedur
 template <typename Run> auto SqliteConnection::timed(Run&& run) {
     m_limitMs = static_cast<qint64>(commandTimeout()) * 1000;
     m_timedOut = false;
+    m_lockedOut = false;
     m_clock.start();
     try {
         if constexpr (std::is_void_v<decltype(run())>) {
@@ -189,7 +224,17 @@ template <typename Run> auto SqliteConnection::timed(Run&& run) {
                                .arg(commandTimeout()),
                            kSource);
         }
+        if (lockedOut()) {
+            throw lockedError();
+        }
         throw;
+    }
+}
+
+void SqliteConnection::beginPendingTransaction() {
+    if (m_beginPending) {
+        m_beginPending = false;
+        timed([this] { return QueryRunner::run(m_db, QStringLiteral("BEGIN IMMEDIATE"), {}, kSource); });
     }
 }
 
@@ -246,6 +291,7 @@ Recordset SqliteConnection::execute(const QString& sql, const QVariantList& para
     if (statement.tokens.isEmpty()) {
         return {};
     }
+    beginPendingTransaction();
     if (const std::optional<ProcedureCall> call = ProcedureCall::parse(statement.tokens, kSource)) {
         return runProcedure(*call);
     }
@@ -262,6 +308,7 @@ void SqliteConnection::forEachRow(const QString& sql, const RowVisitor& visit) {
     if (statement.tokens.isEmpty()) {
         return;
     }
+    beginPendingTransaction();
     if (const std::optional<ProcedureCall> call = ProcedureCall::parse(statement.tokens, kSource)) {
         visitRows(runProcedure(*call), visit);
         return;
@@ -269,29 +316,42 @@ void SqliteConnection::forEachRow(const QString& sql, const RowVisitor& visit) {
     timed([&] { QueryRunner::forEachRow(m_db, statement.text, kSource, visit); });
 }
 
-void SqliteConnection::runTransactionStep(const QString& step, const QString& sql, bool onlyInTransaction) {
+void SqliteConnection::endTransaction(const QString& step, const QString& sql) {
     SqlTrace::write(kSource, step);
+    if (m_beginPending) {
+        m_beginPending = false; // nothing ran in it
+        return;
+    }
     // Ending a transaction the database already ended (an explicit ROLLBACK) succeeds quietly.
-    if (!onlyInTransaction || inTransaction()) {
-        QueryRunner::run(m_db, sql, {}, kSource);
+    if (inTransaction()) {
+        timed([&] { return QueryRunner::run(m_db, sql, {}, kSource); });
     }
 }
 
 void SqliteConnection::beginTrans() {
-    runTransactionStep(QStringLiteral("BEGIN TRANSACTION"), QStringLiteral("BEGIN"), false);
+    SqlTrace::write(kSource, QStringLiteral("BEGIN TRANSACTION"));
+    if (inTransaction()) {
+        throw ComError(ErrorNumber::CommandRefused,
+                       QStringLiteral("cannot start a transaction within a transaction"), kSource);
+    }
+    // The database begins with the first statement, and with the write lock, where waiting for
+    // another program is possible: a transaction that has read first and then finds another
+    // program writing cannot wait (each would wait for the other) and fails at once. A backup
+    // sent first runs outside it, as on the server.
+    m_beginPending = true;
 }
 
 void SqliteConnection::commitTrans() {
-    runTransactionStep(QStringLiteral("COMMIT TRANSACTION"), QStringLiteral("COMMIT"), true);
+    endTransaction(QStringLiteral("COMMIT TRANSACTION"), QStringLiteral("COMMIT"));
 }
 
 void SqliteConnection::rollbackTrans() {
-    runTransactionStep(QStringLiteral("ROLLBACK TRANSACTION"), QStringLiteral("ROLLBACK"), true);
+    endTransaction(QStringLiteral("ROLLBACK TRANSACTION"), QStringLiteral("ROLLBACK"));
 }
 
 bool SqliteConnection::inTransaction() const {
     sqlite3* db = handle();
-    return db != nullptr && sqlite3_get_autocommit(db) == 0;
+    return m_beginPending || (db != nullptr && sqlite3_get_autocommit(db) == 0);
 }
 
 } // namespace qensys

@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/TsqlTranslator.h"
+#include "platform/error/ComError.h"
 
 #include <QElapsedTimer>
 #include <QMap>
@@ -55,15 +56,22 @@ private:
     enum class Mode { Existing, Create, ReadOnly };
     SqliteConnection(const QString& filePath, Mode mode, QObject* parent);
     static int progress(void* self);
+    static int busy(void* self, int count);
+    // Whether the last failure was another program's lock on the file.
+    bool lockedOut() const;
+    ComError lockedError() const;
     void openDatabase();
     void closeDatabase();
     // The one statement of sql as SQLite runs it (no tokens for a blank text); raises for more
     // than one, a placeholder count unlike paramCount, or what only SQL Server has.
     TsqlTranslator::Statement statementOf(const QString& sql, qsizetype paramCount) const;
-    // Runs run under the command time-out; an interrupted statement raises a time-out error.
+    // Runs run under the command time-out; an interrupted statement raises a time-out error, a
+    // lock another program kept past it an error in the system's words.
     template <typename Run> auto timed(Run&& run);
+    // Begins, with the write lock, the transaction beginTrans opened.
+    void beginPendingTransaction();
     Recordset runProcedure(const ProcedureCall& call);
-    void runTransactionStep(const QString& step, const QString& sql, bool onlyInTransaction);
+    void endTransaction(const QString& step, const QString& sql);
 
     QString m_filePath;
     bool m_readOnly = false;
@@ -75,6 +83,11 @@ private:
     QElapsedTimer m_clock;
     qint64 m_limitMs = 0;
     bool m_timedOut = false;
+    // Waiting for another program's lock: since when, and whether the wait was given up.
+    QElapsedTimer m_busyClock;
+    bool m_lockedOut = false;
+    // Begun by beginTrans, not yet by the database: it begins with the next statement.
+    bool m_beginPending = false;
 };
 
 } // namespace qensys

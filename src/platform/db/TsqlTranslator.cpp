@@ -19,6 +19,26 @@ QString backquoted(QString name) {
     return QLatin1Char('`') + name + QLatin1Char('`');
 }
 
+// Index of the name after "dbo." when a name starts at i with the schema dbo, which is the
+// embedded database's only schema; -1 otherwise.
+qsizetype afterDefaultSchema(const Tokens& tokens, qsizetype i, qsizetype end) {
+    const auto isName = [](const SqlToken& token) {
+        return token.kind == SqlToken::Kind::Word || token.kind == SqlToken::Kind::Quoted;
+    };
+    const SqlToken& token = tokens.at(i);
+    const bool dbo = token.isWord(u"dbo") || (token.kind == SqlToken::Kind::Quoted &&
+                                              token.value().compare(u"dbo", Qt::CaseInsensitive) == 0);
+    if (!dbo || (i > 0 && tokens.at(i - 1).isSymbol(QLatin1Char('.')))) {
+        return -1;
+    }
+    const qsizetype dot = SqlOperand::skipSpace(tokens, i + 1, end);
+    if (dot >= end || !tokens.at(dot).isSymbol(QLatin1Char('.'))) {
+        return -1;
+    }
+    const qsizetype name = SqlOperand::skipSpace(tokens, dot + 1, end);
+    return name < end && isName(tokens.at(name)) ? name : -1;
+}
+
 // The text of tokens [begin, end) as SQLite runs it. Recurses once per division nested in the
 // operand of another, which the nesting limit bounds.
 QString rewrite(const Tokens& tokens, const SqlNesting& nesting, qsizetype begin, qsizetype end) {
@@ -26,7 +46,9 @@ QString rewrite(const Tokens& tokens, const SqlNesting& nesting, qsizetype begin
     qsizetype i = begin;
     while (i < end) {
         const SqlToken& token = tokens.at(i);
-        if (token.isNational()) {
+        if (const qsizetype name = afterDefaultSchema(tokens, i, end); name >= 0) {
+            i = name;
+        } else if (token.isNational()) {
             out += token.text.mid(1);
             ++i;
         } else if (token.kind == SqlToken::Kind::Quoted &&

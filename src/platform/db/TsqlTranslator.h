@@ -7,7 +7,8 @@
 
 namespace qensys {
 
-// Gives T-SQL text SQLite's spelling with SQL Server's meaning: N'...' loses its N, ISNULL(
+// Gives T-SQL text SQLite's spelling with SQL Server's meaning: N'...' loses its N, a "dbo."
+// schema before a name is dropped (the embedded database has the one schema), ISNULL(
 // becomes IFNULL(, a [name] with "]]" and a "name" become `name`, "^" becomes XorFunction (see
 // XorRewriter), and the right operand of every "/" and "%" goes through DivisorFunction, which
 // raises on zero as SQL Server does (SQLite would give NULL). A text is split into its

@@ -127,17 +127,15 @@ qsizetype XorRewriter::chain(qsizetype begin, qsizetype end) {
         return after;
     }
     // Left to right: each wrapping operator opens before everything of the chain so far.
-    // Reverse iterators, not std::views::reverse: clang's sanitizer build cannot compile the
-    // latter against this standard library.
-    for (auto link = links.crbegin(); link != links.crend(); ++link) {
-        const SqlToken& op = m_tokens.at(link->op);
+    std::for_each(links.crbegin(), links.crend(), [this](const Link& link) {
+        const SqlToken& op = m_tokens.at(link.op);
         if (op.isSymbol(QLatin1Char('^'))) {
             append(SqlToken::Kind::Word, m_function);
             append(SqlToken::Kind::Symbol, QStringLiteral("("));
         } else if (isBitwise(op)) {
             append(SqlToken::Kind::Symbol, QStringLiteral("("));
         }
-    }
+    });
     copy(begin, first);
     qsizetype previous = first;
     for (const Link& link : links) {

@@ -1,5 +1,6 @@
 #include "platform/services/CommonFuncs.h"
 
+#include "platform/os/FileLock.h"
 #include "platform/services/IniDocument.h"
 
 #include <QLineEdit>
@@ -12,6 +13,12 @@ QString ReadIni(const QString& key, const QString& section, const QString& fileP
 }
 
 bool WriteIni(const QString& value, const QString& key, const QString& section, const QString& filePath) {
+    // Another program may be changing another key of the same file: without the lock, the later
+    // save would put back the file as it was before the other's change.
+    const FileLock lock(filePath + QStringLiteral(".lock"));
+    if (!lock.isLocked()) {
+        return false;
+    }
     std::optional<IniDocument> document = IniDocument::load(filePath);
     if (!document || !document->setValue(section, key, value)) {
         return false;

@@ -7,9 +7,11 @@ class QTextEdit;
 
 namespace qensys::CommonFuncs {
 
-// INI access: UTF-8 files (BOM and CRLF accepted), sections and keys without regard to case,
-// the first of duplicate keys wins; a missing file, section or key reads as "". Writes replace
-// the file atomically and never truncate it on failure. Returns whether the write succeeded.
+// INI access: UTF-8 files (BOM and CRLF accepted) or GB18030 ones of older programs, sections
+// and keys without regard to case, the first of duplicate keys wins; a missing file, section or
+// key reads as "". A write holds the lock file beside the file (its name with ".lock") while it
+// reads, changes and replaces the file, so writers in several programs lose nothing; it
+// replaces the file atomically and never truncates it on failure. Returns whether it succeeded.
 QString ReadIni(const QString& key, const QString& section, const QString& filePath);
 bool WriteIni(const QString& value, const QString& key, const QString& section, const QString& filePath);
 

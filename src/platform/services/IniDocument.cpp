@@ -2,19 +2,21 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace qensys {
 
 namespace {
 
 const QByteArray utf8Bom("\xEF\xBB\xBF");
+// The Chinese code page that files of older programs were written in.
+const char* const AnsiEncoding = "GB18030";
 
-QString lineText(const QByteArray& raw) {
-    QByteArray bytes = raw;
-    if (bytes.endsWith('\r')) {
-        bytes.chop(1);
-    }
-    return QString::fromUtf8(bytes).trimmed();
+bool isUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringConverter::Utf8);
+    const QString text = decoder.decode(bytes); // decoding happens here, not in decode()
+    return !decoder.hasError();
 }
 
 bool isIgnored(const QString& text) {
@@ -75,6 +77,8 @@ std::optional<IniDocument> IniDocument::load(const QString& filePath) {
     if (bytes.startsWith(utf8Bom)) {
         document.m_bom = true;
         bytes.remove(0, utf8Bom.size());
+    } else {
+        document.m_ansi = !isUtf8(bytes);
     }
     if (bytes.isEmpty()) {
         return document;
@@ -88,12 +92,24 @@ std::optional<IniDocument> IniDocument::load(const QString& filePath) {
     return document;
 }
 
+QString IniDocument::lineText(qsizetype line) const {
+    QByteArray bytes = m_lines.at(line);
+    if (bytes.endsWith('\r')) {
+        bytes.chop(1);
+    }
+    // Every line is decoded whole: a U+FEFF at its start is text, not a byte order mark.
+    QStringDecoder decoder =
+        m_ansi ? QStringDecoder(AnsiEncoding, QStringConverter::Flag::ConvertInitialBom)
+               : QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return QString(decoder.decode(bytes)).trimmed();
+}
+
 IniDocument::Entry IniDocument::find(const QString& section, const QString& key) const {
     Entry entry;
     bool inSection = false;
     bool inFirstBlock = false; // only the first block of a section takes new keys
     for (int i = 0; i < m_lines.size(); ++i) {
-        const QString text = lineText(m_lines.at(i));
+        const QString text = lineText(i);
         if (const std::optional<QString> name = sectionOf(text)) {
             inSection = sameName(*name, section);
             inFirstBlock = inSection && entry.sectionEnd < 0;
@@ -125,12 +141,16 @@ QString IniDocument::value(const QString& section, const QString& key) const {
     if (entry.line < 0) {
         return {};
     }
-    const QString text = lineText(m_lines.at(entry.line));
+    const QString text = lineText(entry.line);
     return decodeValue(text.mid(text.indexOf(QLatin1Char('=')) + 1));
 }
 
 QByteArray IniDocument::newLine(const QString& text) const {
-    return m_crlf ? text.toUtf8() + '\r' : text.toUtf8();
+    QStringEncoder encoder = m_ansi
+                                 ? QStringEncoder(AnsiEncoding, QStringConverter::Flag::Stateless)
+                                 : QStringEncoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QByteArray bytes = encoder.encode(text);
+    return m_crlf ? bytes + '\r' : bytes;
 }
 
 bool IniDocument::setValue(const QString& section, const QString& key, const QString& value) {
@@ -144,13 +164,13 @@ bool IniDocument::setValue(const QString& section, const QString& key, const QSt
     const Entry entry = find(sectionName, name);
     if (entry.line >= 0) {
         // Keep the key as the file spells it.
-        const QString text = lineText(m_lines.at(entry.line));
+        const QString text = lineText(entry.line);
         const QString storedKey = text.left(text.indexOf(QLatin1Char('='))).trimmed();
         m_lines[entry.line] = newLine(storedKey + QLatin1Char('=') + encodeValue(value));
     } else if (entry.sectionEnd >= 0) {
         m_lines.insert(entry.sectionEnd, newLine(name + QLatin1Char('=') + encodeValue(value)));
     } else {
-        if (!m_lines.isEmpty() && !lineText(m_lines.last()).isEmpty()) {
+        if (!m_lines.isEmpty() && !lineText(m_lines.size() - 1).isEmpty()) {
             m_lines.append(newLine(QString()));
         }
         m_lines.append(newLine(QLatin1Char('[') + sectionName + QLatin1Char(']')));

@@ -8,7 +8,9 @@
 namespace qensys {
 
 // An INI file held as its raw lines, so that changing one value rewrites that line only and
-// every other byte of the file stays as it was. UTF-8 with or without BOM, LF or CRLF; blank
+// every other byte of the file stays as it was. UTF-8 with or without BOM, or the Chinese code
+// page of older programs (GB18030, taken when the file is not valid UTF-8, and kept on writing
+// so that those programs still read it), LF or CRLF; blank
 // lines and lines starting with ';' or '#' are ignored; sections and keys match without regard
 // to case and the first of duplicate keys wins. Values are trimmed; a value written with
 // blanks at its ends is kept in double quotes, which reading removes.
@@ -31,10 +33,13 @@ private:
         int sectionEnd = -1; // line after the last non-blank line of the section, -1 when absent
     };
     Entry find(const QString& section, const QString& key) const;
+    // The text of a line, decoded and trimmed.
+    QString lineText(qsizetype line) const;
     QByteArray newLine(const QString& text) const;
 
     QList<QByteArray> m_lines; // without "\n"; a "\r" ending stays with its line
     bool m_bom = false;
+    bool m_ansi = false; // GB18030 instead of UTF-8
     bool m_finalNewline = true;
     bool m_crlf = false;
 };

@@ -8,8 +8,8 @@ namespace qensys {
 
 bool TableTools::DeleteRows(const QString& table, const QString& condition) {
     Connection& connection = requireConnection();
-    QString sql = QStringLiteral("DELETE FROM ") + bracketName(table);
-    if (!condition.isEmpty()) {
+    QString sql = QStringLiteral("DELETE FROM ") + objectName(table);
+    if (!condition.trimmed().isEmpty()) {
         sql += QStringLiteral(" WHERE ") + condition;
     }
     try {

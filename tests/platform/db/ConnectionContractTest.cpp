@@ -180,6 +180,24 @@ TEST(OdbcConnection, BackupStatementsRunOutsideTheTransaction) {
               QStringLiteral("0"));
 }
 
+// A peer has the same driver and login and starts in the database it names (master for a
+// restore); the SQLite driver opens the named file. The own session survives a reconnect.
+TEST(OdbcConnection, APeerStartsInTheDatabaseItNames) {
+    QTemporaryDir dir;
+    const QString other = dir.filePath(QStringLiteral("master.db"));
+    OdbcConnection(QStringLiteral("DRIVER={SQLite3};Database=%1").arg(other))
+        .execute(QStringLiteral("CREATE TABLE only_in_master (a INTEGER)"));
+    OdbcConnection db(
+        QStringLiteral("DRIVER={SQLite3};Database=%1;").arg(dir.filePath(QStringLiteral("h.db"))));
+    db.execute(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+    const std::unique_ptr<Connection> peer = db.openPeer(other, Connection::Access::ReadWrite);
+    ASSERT_NE(peer, nullptr);
+    EXPECT_NO_THROW(peer->execute(QStringLiteral("SELECT * FROM only_in_master")));
+    EXPECT_THROW(peer->execute(QStringLiteral("SELECT * FROM t")), ComError);
+    db.reconnect();
+    EXPECT_NO_THROW(db.execute(QStringLiteral("SELECT * FROM t")));
+}
+
 TEST(OdbcConnection, UnreachableServerFailsWithTheDriversWords) {
     try {
         OdbcConnection refused(QStringLiteral("DRIVER={NoSuchDriver};Server=nowhere"));

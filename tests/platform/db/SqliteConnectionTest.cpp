@@ -3,9 +3,14 @@
 #include "platform/db/TsqlTranslator.h"
 #include "platform/error/ComError.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -30,7 +35,11 @@ protected:
 
 // T-SQL the component sends, with the value SQL Server gives.
 TEST_F(SqliteConnectionTest, RunsTsqlWithSqlServersMeaning) {
+    m_db->execute(QStringLiteral("CREATE TABLE Orders (No int)"));
+    m_db->execute(QStringLiteral("INSERT INTO Orders VALUES (4)"));
     const std::pair<const char*, const char*> cases[] = {
+        {"SELECT No FROM dbo.Orders", "4"},
+        {"SELECT [dbo] . [Orders].[No] FROM [DBO].[Orders]", "4"},
         {"SELECT N'abc' As [v]", "abc"},
         {"SELECT n'中文' As v", "中文"},
         {"SELECT 'N''x' As v", "N'x"},
@@ -276,6 +285,98 @@ TEST_F(SqliteConnectionTest, DoesNotCreateAMissingFileUnlessAsked) {
     EXPECT_FALSE(QFile::exists(missing));
     const QString noFolder = path(QStringLiteral("no/such/folder.db"));
     EXPECT_THROW(SqliteConnection(noFolder, true), ComError);
+}
+
+const char* const HolderVariable = "QENSYS_LOCK_HOLDER";
+
+// Run in a child process by the test below: a large deletion in an open transaction, as a data
+// initialisation makes one, holds the database file's lock for the given milliseconds.
+TEST(SqliteLockHolder, DISABLED_HoldsTheLock) {
+    const QStringList holder = qEnvironmentVariable(HolderVariable).split(QLatin1Char('|'));
+    ASSERT_EQ(holder.size(), 2);
+    SqliteConnection db(holder[0]);
+    db.execute(QStringLiteral("PRAGMA cache_size = 10")); // the deletion spills: readers are locked out too
+    db.beginTrans();
+    db.execute(QStringLiteral("DELETE FROM Big"));
+    std::printf("holding\n");
+    std::fflush(stdout);
+    QThread::msleep(holder[1].toULong());
+    db.commitTrans();
+}
+
+class SqliteTwoProgramsTest : public SqliteConnectionTest {
+protected:
+    void SetUp() override {
+        SqliteConnectionTest::SetUp();
+        m_shared = std::make_unique<SqliteConnection>(path(QStringLiteral("shared.db")), true);
+        m_shared->execute(QStringLiteral("CREATE TABLE Options (Name TEXT, Data TEXT)"));
+        m_shared->execute(QStringLiteral("CREATE TABLE Big (No INTEGER, Filler TEXT)"));
+        m_shared->execute(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                           "WHERE i < 20000) INSERT INTO Big SELECT i, 'abcdefghijklmnopqrst' FROM n"));
+    }
+    // Starts another program that holds the lock for ms milliseconds; returns once it does.
+    void holdLock(QProcess& child, int ms) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(HolderVariable),
+                           path(QStringLiteral("shared.db")) + QLatin1Char('|') + QString::number(ms));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=SqliteLockHolder.DISABLED_HoldsTheLock"),
+                     QStringLiteral("--gtest_also_run_disabled_tests")});
+        QByteArray output;
+        while (!output.contains("holding") && child.waitForReadyRead(30000)) {
+            output += child.readAllStandardOutput();
+        }
+        ASSERT_TRUE(output.contains("holding")) << output.constData();
+    }
+    void save() {
+        m_shared->beginTrans();
+        m_shared->execute(QStringLiteral("INSERT INTO Options VALUES ('Zone', '1')"));
+        m_shared->commitTrans();
+    }
+    QString bigRows() { return m_shared->execute(QStringLiteral("SELECT COUNT(*) AS N FROM Big")).text("N"); }
+
+    std::unique_ptr<SqliteConnection> m_shared;
+};
+
+TEST_F(SqliteTwoProgramsTest, WaitsForAnotherProgramsLockUpToTheCommandTimeout) {
+    QProcess holder;
+    holdLock(holder, 3500);
+    m_shared->setCommandTimeout(1);
+    for (const std::function<void()>& attempt :
+         std::initializer_list<std::function<void()>>{[&] { bigRows(); }, [&] { save(); }}) {
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            attempt();
+            ADD_FAILURE() << "reached a database another program holds locked";
+        } catch (const ComError& error) {
+            EXPECT_EQ(error.number(), ErrorNumber::QueryTimeout);
+            EXPECT_TRUE(error.description().contains(QStringLiteral("正被其他程序使用"))) << error.what();
+            EXPECT_FALSE(error.description().contains(QStringLiteral("locked"))) << error.what();
+        }
+        EXPECT_GE(clock.elapsed(), 900);
+        EXPECT_FALSE(m_shared->inTransaction());
+    }
+    // Within the time-out, a reader sees the other program's work once it is committed.
+    m_shared->setCommandTimeout(30);
+    EXPECT_EQ(bigRows(), QStringLiteral("0"));
+    ASSERT_TRUE(holder.waitForFinished(30000));
+    EXPECT_EQ(holder.exitCode(), 0);
+
+    m_shared->execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                     "WHERE i < 20000) INSERT INTO Big SELECT i, 'x' FROM n"));
+    QProcess second;
+    holdLock(second, 1000);
+    QElapsedTimer clock;
+    clock.start();
+    save();
+    EXPECT_GE(clock.elapsed(), 500);
+    EXPECT_EQ(m_shared->execute(QStringLiteral("SELECT COUNT(*) AS N FROM Options")).text("N"),
+              QStringLiteral("1"));
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(bigRows(), QStringLiteral("0"));
 }
 
 } // namespace

@@ -1,10 +1,16 @@
 #include "platform/services/CommonFuncs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace qensys::test {
 namespace {
@@ -77,6 +83,82 @@ TEST_F(IniTest, EveryValueReadsBackAsWritten) {
         EXPECT_EQ(ReadIni("Key", "Section", path()), value);
     }
     EXPECT_EQ(bytes().count("Key="), 1);
+}
+
+TEST_F(IniTest, AKeyStartingWithAByteOrderMarkIsFoundAgain) {
+    const QString key = QStringLiteral("\uFEFFPath");
+    for (const char* value : {"one", "two"}) {
+        ASSERT_TRUE(WriteIni(QString::fromLatin1(value), key, "Backup", path()));
+        EXPECT_EQ(ReadIni(key, "Backup", path()), QString::fromLatin1(value));
+    }
+    EXPECT_EQ(bytes().count("Path="), 1);
+    EXPECT_EQ(ReadIni("Path", "Backup", path()), QString()); // a different key
+}
+
+// Files of older programs are in the Chinese code page, without a byte order mark.
+TEST_F(IniTest, ReadsAndKeepsTheEncodingTheFileHas) {
+    const QString folder = QStringLiteral("D:\\备份\\");
+    const QString name = QStringLiteral("名称");
+    QStringEncoder gb18030("GB18030");
+    const QByteArray ansi =
+        gb18030.encode(QStringLiteral("[Backup]\r\nBackupFile=") + folder + QStringLiteral("\r\n"));
+    ASSERT_FALSE(gb18030.hasError());
+    const struct {
+        QByteArray before;
+        QByteArray after;
+    } cases[] = {
+        {ansi, ansi + gb18030.encode(QStringLiteral("Name=") + name + QStringLiteral("\r\n"))},
+        {"[Backup]\r\nBackupFile=" + folder.toUtf8() + "\r\n",
+         "[Backup]\r\nBackupFile=" + folder.toUtf8() + "\r\nName=" + name.toUtf8() + "\r\n"},
+        // Plain ASCII is valid UTF-8 and becomes UTF-8.
+        {"[Backup]\nX=1\n", "[Backup]\nX=1\nName=" + name.toUtf8() + "\n"},
+    };
+    for (const auto& [before, after] : cases) {
+        write(before);
+        EXPECT_EQ(ReadIni("BackupFile", "Backup", path()), before.contains("X=1") ? QString() : folder);
+        ASSERT_TRUE(WriteIni(name, "Name", "Backup", path()));
+        EXPECT_EQ(bytes(), after);
+        EXPECT_EQ(ReadIni("Name", "Backup", path()), name);
+    }
+}
+
+const char* const WriterVariable = "QENSYS_INI_WRITER";
+
+// Run in two child processes at once by the test below: each writes its own keys.
+TEST_F(IniTest, DISABLED_ChildWritesItsKeys) {
+    const QStringList writer = qEnvironmentVariable(WriterVariable).split(QLatin1Char('|'));
+    ASSERT_EQ(writer.size(), 2);
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_TRUE(WriteIni(QString::number(i), writer[1] + QString::number(i), "Backup", writer[0]));
+    }
+}
+
+TEST_F(IniTest, TwoProgramsWritingAtOnceLoseNothing) {
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (const char* name : {"A", "B"}) {
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(WriterVariable),
+                           path() + QLatin1Char('|') + QLatin1String(name));
+        child->setProcessEnvironment(environment);
+        child->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=IniTest.DISABLED_ChildWritesItsKeys"),
+                      QStringLiteral("--gtest_also_run_disabled_tests")});
+        writers.push_back(std::move(child));
+    }
+    for (const auto& child : writers) {
+        ASSERT_TRUE(child->waitForFinished(120000));
+        EXPECT_EQ(child->exitCode(), 0) << child->readAllStandardOutput().constData();
+    }
+    int found = 0;
+    for (const char* name : {"A", "B"}) {
+        for (int i = 0; i < 300; ++i) {
+            found += ReadIni(QLatin1String(name) + QString::number(i), "Backup", path()) == QString::number(i)
+                         ? 1
+                         : 0;
+        }
+    }
+    EXPECT_EQ(found, 600);
 }
 
 TEST_F(IniTest, AFailedWriteLeavesTheFileAsItWas) {
