@@ -10,6 +10,7 @@ required_packages=(
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc libgl1-mesa-dev
     libsqlite3-dev sqlite3 unixodbc-dev odbcinst libsqliteodbc tdsodbc
     libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev
     fonts-wqy-microhei qt6-translations-l10n xvfb xauth
     cron # crontab: the scheduled backup where systemd does not run the session
 )
@@ -37,17 +38,23 @@ install_missing_packages() {
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# Configures with the default preset (through ccache when it is installed) and builds the given
-# targets, or everything.
-configure_and_build() {
-    local launcher=()
+# Configures with a preset (through ccache when it is installed) and builds the given targets, or
+# everything.
+configure_and_build_preset() {
+    local preset="$1" launcher=()
+    shift
     if command -v ccache >/dev/null; then
         launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     fi
-    cmake --preset default "${launcher[@]}"
+    cmake --preset "$preset" "${launcher[@]}"
     if (($# > 0)); then
-        cmake --build --preset default --target "$@"
+        cmake --build --preset "$preset" --target "$@"
     else
-        cmake --build --preset default
+        cmake --build --preset "$preset"
     fi
+}
+
+# The same with the default preset.
+configure_and_build() {
+    configure_and_build_preset default "$@"
 }
