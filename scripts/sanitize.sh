@@ -22,7 +22,9 @@ for seeds in fuzz/corpus/*/; do
     if ! build-sanitize/fuzz/"$name" -max_total_time="$seconds" -print_final_stats=1 \
         -artifact_prefix="$scratch/$name-" "$scratch/$name" "$seeds" >"$scratch/$name.log" 2>&1; then
         tail -n 80 "$scratch/$name.log"
-        echo "$name found a fault; the input that shows it:" "$scratch/$name"-* >&2
+        mkdir -p build-sanitize/fuzz-findings
+        cp "$scratch/$name"-* build-sanitize/fuzz-findings/ 2>/dev/null || true
+        echo "$name found a fault; the input that shows it is in build-sanitize/fuzz-findings/" >&2
         exit 1
     fi
     grep -E "^stat::(number_of_executed_units|new_units_added|peak_rss_mb)" "$scratch/$name.log"
