@@ -21,7 +21,10 @@ foreach(header
         platform/db/Connection.h
         platform/db/OdbcConnection.h
         platform/db/Recordset.h
+        platform/db/RowView.h
+        platform/db/SqlTokenizer.h
         platform/db/SqliteConnection.h
+        platform/db/TsqlTranslator.h
         platform/error/ComError.h
         shell/trelSystemType.h)
     get_filename_component(folder ${header} DIRECTORY)
