@@ -2,13 +2,12 @@
 #include "Commands.h"
 #include "Output.h"
 #include "Terminal.h"
+#include "maintenance/DataInitCount.h"
 #include "maintenance/DataInitPlan.h"
 #include "maintenance/DataInitRun.h"
 #include "maintenance/SizeFieldConstruction.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Transaction.h"
 #include "platform/error/ComError.h"
-#include "platform/services/SqlIdentifier.h"
 #include "shell/HostContext.h"
 
 #include <QJsonArray>
@@ -40,27 +39,19 @@ QList<DataInitNode> moduleTree(Connection& connection, const QStringList& module
     return nodes;
 }
 
-// The rows a plan row deletes depend on the rows before it (a detail table loses the lines whose
-// head is gone), so each row is counted and deleted in order inside a transaction that is then
-// rolled back.
-void dryRun(CommandContext& context, const QStringList& modules) {
-    Connection& connection = HostContext::instance().requireConnection();
+// What a run over the same nodes would delete, per module, counted without deleting anything.
+void dryRun(CommandContext& context, const QList<DataInitNode>& nodes) {
     QJsonArray plan;
     qint64 total = 0;
-    const Transaction undone(connection);
-    for (const QString& module : modules) {
-        for (const DataInitPlanRow& row : DataInitPlan::rowsOf(connection, module)) {
-            const QString condition = DataInitPlan::conditionOf(row);
-            const QString where = condition.isEmpty() ? QString() : u" WHERE "_s + condition;
-            const qint64 rows =
-                connection.execute(u"SELECT COUNT(*) AS n FROM "_s + bracketName(row.tableName) + where)
-                    .text(u"n"_s)
-                    .toLongLong();
-            connection.execute(u"DELETE FROM "_s + bracketName(row.tableName) + where);
-            total += rows;
-            plan.append(QJsonObject{{u"module"_s, module}, {u"table"_s, row.tableName}, {u"rows"_s, rows}});
-            context.output.line(u"%1\t%2\t%3"_s.arg(module, row.tableName).arg(rows));
+    for (const DataInitCount::Module& module :
+         DataInitCount(HostContext::instance().requireConnection()).count(nodes)) {
+        if (!module.failedTable.isEmpty()) {
+            throw ComError(ErrorNumber::Application, u"表"_s + module.failedTable + u"初始化失败!"_s,
+                           u"init"_s);
         }
+        total += module.rows;
+        plan.append(QJsonObject{{u"module"_s, module.key}, {u"rows"_s, module.rows}});
+        context.output.line(u"%1\t%2"_s.arg(module.key).arg(module.rows));
     }
     context.output.set(u"plan"_s, plan);
     context.output.set(u"rows"_s, total);
@@ -76,7 +67,7 @@ void init(CommandContext& context) {
     const QList<DataInitNode> nodes = moduleTree(connection, modules);
     context.output.set(u"modules"_s, QJsonArray::fromStringList(modules));
     if (context.arguments.isSet(u"dry-run"_s)) {
-        dryRun(context, modules);
+        dryRun(context, nodes);
         return;
     }
     if (!context.arguments.isSet(u"yes"_s)) {
@@ -129,7 +120,7 @@ QList<Command> dataCommands() {
           {},
           u"数据初始化：在一个事务中删除所选模块的业务数据。"_s,
           {{u"modules"_s, u"KEY,..."_s, u"要初始化的模块(模块树中的键)，用逗号分隔"_s},
-           {u"dry-run"_s, {}, u"只列出每个删除步骤将删除的行数，不删除任何数据"_s},
+           {u"dry-run"_s, {}, u"只列出每个模块将删除的行数，不删除任何数据"_s},
            yesOption(u"不再询问，直接删除"_s)},
           0,
           0},

@@ -204,8 +204,10 @@ TEST_F(CliProgramTest, ScheduleInstallShowRunRemoveOnTheEmbeddedDatabase) {
 TEST_F(CliProgramTest, InitDryRunCountsAndTheRunDeletesThem) {
     const QJsonObject plan = runJson({u"init"_s, u"--modules"_s, u"PROD_JO,MAT_PO"_s, u"--dry-run"_s});
     const QJsonArray rows = plan.value(u"plan"_s).toArray();
-    ASSERT_EQ(rows.size(), 5);
-    EXPECT_EQ(rows.at(0).toObject().value(u"table"_s), u"ProdOrder"_s);
+    ASSERT_EQ(rows.size(), 2);
+    // Modules in tree order: the group 物料管理 before 生产管理.
+    EXPECT_EQ(rows.at(1).toObject().value(u"module"_s), u"PROD_JO"_s);
+    EXPECT_EQ(rows.at(1).toObject().value(u"rows"_s).toInteger(), 10); // 2 orders, 5 lines, 3 sizes
     EXPECT_GT(plan.value(u"rows"_s).toInteger(), 0);
     // The dry run deleted nothing.
     EXPECT_EQ(runJson({u"init"_s, u"--modules"_s, u"PROD_JO,MAT_PO"_s, u"--dry-run"_s}).value(u"rows"_s),
