@@ -39,7 +39,8 @@ QList<DataInitNode> moduleTree(Connection& connection, const QStringList& module
     return nodes;
 }
 
-// What a run over the same nodes would delete, per module, counted without deleting anything.
+// What a run over the same nodes would delete, per plan row and per module, counted without
+// deleting anything.
 void dryRun(CommandContext& context, const QList<DataInitNode>& nodes) {
     QJsonArray plan;
     qint64 total = 0;
@@ -50,8 +51,13 @@ void dryRun(CommandContext& context, const QList<DataInitNode>& nodes) {
                            u"init"_s);
         }
         total += module.rows;
-        plan.append(QJsonObject{{u"module"_s, module.key}, {u"rows"_s, module.rows}});
-        context.output.line(u"%1\t%2"_s.arg(module.key).arg(module.rows));
+        QJsonArray tables;
+        for (const DataInitCount::Table& table : module.tables) {
+            tables.append(QJsonObject{{u"table"_s, table.name}, {u"rows"_s, table.rows}});
+            context.output.line(u"%1\t%2\t%3"_s.arg(module.key, table.name).arg(table.rows));
+        }
+        plan.append(QJsonObject{{u"module"_s, module.key}, {u"rows"_s, module.rows}, {u"tables"_s, tables}});
+        context.output.line(u"%1\t共\t%2"_s.arg(module.key).arg(module.rows));
     }
     context.output.set(u"plan"_s, plan);
     context.output.set(u"rows"_s, total);
@@ -120,7 +126,7 @@ QList<Command> dataCommands() {
           {},
           u"数据初始化：在一个事务中删除所选模块的业务数据。"_s,
           {{u"modules"_s, u"KEY,..."_s, u"要初始化的模块(模块树中的键)，用逗号分隔"_s},
-           {u"dry-run"_s, {}, u"只列出每个模块将删除的行数，不删除任何数据"_s},
+           {u"dry-run"_s, {}, u"只列出每个计划行和每个模块将删除的行数，不删除任何数据"_s},
            yesOption(u"不再询问，直接删除"_s)},
           0,
           0},

@@ -41,7 +41,9 @@ QList<DataInitCount::Module> DataInitCount::count(const QList<DataInitNode>& nod
         module.key = node.key;
         for (const DataInitPlanRow& row : DataInitPlan::rowsOf(m_connection, node.key)) {
             try {
-                module.rows += countRow(row);
+                const qint64 rows = countRow(row);
+                module.rows += rows;
+                module.tables.append({row.tableName, rows});
             } catch (const ComError&) {
                 // The run would stop at this table and undo everything.
                 module.failedTable = row.tableName;

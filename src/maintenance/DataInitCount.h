@@ -18,9 +18,14 @@ struct DataInitPlanRow;
 // follow the same sequence, each counting only the rows the earlier deletions of the run leave.
 class DataInitCount {
 public:
+    struct Table {
+        QString name; // as the plan row gives it
+        qint64 rows = 0;
+    };
     struct Module {
         QString key;
         qint64 rows = 0;
+        QList<Table> tables; // one per plan row counted, in plan order
         QString failedTable; // a table that could not be counted; later modules are not counted
     };
 

@@ -208,6 +208,14 @@ TEST_F(CliProgramTest, InitDryRunCountsAndTheRunDeletesThem) {
     // Modules in tree order: the group 物料管理 before 生产管理.
     EXPECT_EQ(rows.at(1).toObject().value(u"module"_s), u"PROD_JO"_s);
     EXPECT_EQ(rows.at(1).toObject().value(u"rows"_s).toInteger(), 10); // 2 orders, 5 lines, 3 sizes
+    qint64 perTable = 0;
+    const QJsonArray tables = rows.at(1).toObject().value(u"tables"_s).toArray();
+    EXPECT_FALSE(tables.isEmpty());
+    for (const QJsonValue& table : tables) {
+        EXPECT_FALSE(table.toObject().value(u"table"_s).toString().isEmpty());
+        perTable += table.toObject().value(u"rows"_s).toInteger();
+    }
+    EXPECT_EQ(perTable, 10);
     EXPECT_GT(plan.value(u"rows"_s).toInteger(), 0);
     // The dry run deleted nothing.
     EXPECT_EQ(runJson({u"init"_s, u"--modules"_s, u"PROD_JO,MAT_PO"_s, u"--dry-run"_s}).value(u"rows"_s),

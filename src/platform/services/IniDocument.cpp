@@ -14,7 +14,8 @@ const QByteArray utf8Bom("\xEF\xBB\xBF");
 const char* const AnsiEncoding = "GB18030";
 
 bool isUtf8(const QByteArray& bytes) {
-    QStringDecoder decoder(QStringConverter::Utf8);
+    // Stateless: a sequence cut off at the end of the file is an error, not a pending state.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = decoder.decode(bytes); // decoding happens here, not in decode()
     return !decoder.hasError();
 }

@@ -122,6 +122,17 @@ TEST_F(IniTest, ReadsAndKeepsTheEncodingTheFileHas) {
     }
 }
 
+// A code-page file whose last character starts like a UTF-8 sequence is still a code-page file.
+TEST_F(IniTest, AFileEndingInACutUtf8SequenceIsReadInTheCodePage) {
+    const QByteArray last("\xE8\xAE"); // one GB18030 character, a cut-off sequence as UTF-8
+    write("[Backup]\r\nX=" + last);
+    const QString expected = QStringDecoder("GB18030").decode(last);
+    EXPECT_EQ(ReadIni("X", "Backup", path()), expected);
+    ASSERT_TRUE(WriteIni(QStringLiteral("名称"), "Name", "Backup", path()));
+    EXPECT_EQ(ReadIni("Name", "Backup", path()), QStringLiteral("名称"));
+    EXPECT_EQ(ReadIni("X", "Backup", path()), expected);
+}
+
 const char* const WriterVariable = "QENSYS_INI_WRITER";
 
 // Run in two child processes at once by the test below: each writes its own keys.
