@@ -19,8 +19,9 @@ QString consumeText(FuzzedDataProvider& input) {
     return QString::fromStdString(input.ConsumeRandomLengthString(24));
 }
 
+// Names match as the document matches them: without regard to case or surrounding blanks.
 bool sameName(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
