@@ -4,13 +4,13 @@ using namespace Qt::StringLiterals;
 
 namespace qensys::cli {
 
-QString CommandSpec::helpText() const {
+QString CommandSyntax::helpText() const {
     QString text = u"用法: qensys [--db FILE | --odbc CONNECTION] [--app-dir DIR] %1%2%3\n\n%4\n"_s.arg(
         name, options.isEmpty() ? QString() : u" [选项]"_s,
         arguments.isEmpty() ? QString() : u" "_s + arguments, summary);
     if (!options.isEmpty()) {
         text += u"\n选项:\n"_s;
-        for (const OptionSpec& option : options) {
+        for (const OptionSyntax& option : options) {
             const QString left = u"  --"_s + option.name +
                                  (option.valueName.isEmpty() ? QString() : u" "_s + option.valueName);
             text += left.leftJustified(24) + u" "_s + option.help + u"\n"_s;
@@ -19,7 +19,7 @@ QString CommandSpec::helpText() const {
     return text;
 }
 
-ParsedArguments ParsedArguments::parse(const CommandSpec& spec, const QStringList& arguments) {
+ParsedArguments ParsedArguments::parse(const CommandSyntax& syntax, const QStringList& arguments) {
     ParsedArguments parsed;
     bool optionsEnded = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -34,10 +34,10 @@ ParsedArguments ParsedArguments::parse(const CommandSpec& spec, const QStringLis
         }
         const qsizetype equals = argument.indexOf(u'=');
         const QString name = argument.mid(2, equals < 0 ? -1 : equals - 2);
-        const auto option = std::find_if(spec.options.cbegin(), spec.options.cend(),
-                                         [&name](const OptionSpec& known) { return known.name == name; });
-        if (option == spec.options.cend()) {
-            throw UsageError(u"qensys %1 没有选项 --%2 (见 qensys %1 --help)"_s.arg(spec.name, name));
+        const auto option = std::find_if(syntax.options.cbegin(), syntax.options.cend(),
+                                         [&name](const OptionSyntax& known) { return known.name == name; });
+        if (option == syntax.options.cend()) {
+            throw UsageError(u"qensys %1 没有选项 --%2 (见 qensys %1 --help)"_s.arg(syntax.name, name));
         }
         if (option->valueName.isEmpty()) {
             if (equals >= 0) {
@@ -56,11 +56,11 @@ ParsedArguments ParsedArguments::parse(const CommandSpec& spec, const QStringLis
         return parsed;
     }
     const auto count = parsed.m_positional.size();
-    if (count < spec.minArguments || count > spec.maxArguments) {
-        throw UsageError(count < spec.minArguments
-                             ? u"qensys %1 缺少参数 %2 (见 qensys %1 --help)"_s.arg(spec.name, spec.arguments)
-                             : u"qensys %1 多余的参数 %2 (见 qensys %1 --help)"_s.arg(
-                                   spec.name, parsed.m_positional.last()));
+    if (count < syntax.minArguments || count > syntax.maxArguments) {
+        throw UsageError(count < syntax.minArguments ? u"qensys %1 缺少参数 %2 (见 qensys %1 --help)"_s.arg(
+                                                           syntax.name, syntax.arguments)
+                                                     : u"qensys %1 多余的参数 %2 (见 qensys %1 --help)"_s.arg(
+                                                           syntax.name, parsed.m_positional.last()));
     }
     return parsed;
 }

@@ -16,18 +16,18 @@ public:
 };
 
 // An option of a command: a flag when valueName is empty.
-struct OptionSpec {
+struct OptionSyntax {
     QString name; // without the leading "--"
     QString valueName;
     QString help;
 };
 
 // What a command accepts, and its help.
-struct CommandSpec {
+struct CommandSyntax {
     QString name;      // one or two words: "backup", "schedule show"
     QString arguments; // positional arguments as the usage line shows them
     QString summary;
-    QList<OptionSpec> options;
+    QList<OptionSyntax> options;
     int minArguments = 0;
     int maxArguments = 0;
 
@@ -38,7 +38,7 @@ struct CommandSpec {
 class ParsedArguments {
 public:
     // Raises UsageError for an unknown option, a missing value or a wrong number of arguments.
-    static ParsedArguments parse(const CommandSpec& spec, const QStringList& arguments);
+    static ParsedArguments parse(const CommandSyntax& syntax, const QStringList& arguments);
 
     bool isSet(const QString& name) const { return m_flags.contains(name) || m_values.contains(name); }
     QString value(const QString& name) const { return m_values.value(name); }

@@ -12,23 +12,23 @@ const QList<Command>& allCommands() {
             all.append(group);
         }
         for (Command& command : all) {
-            command.spec.options.prepend(jsonOption());
-            command.spec.options.append(helpOption());
+            command.syntax.options.prepend(jsonOption());
+            command.syntax.options.append(helpOption());
         }
         return all;
     }();
     return commands;
 }
 
-OptionSpec helpOption() {
+OptionSyntax helpOption() {
     return {u"help"_s, {}, u"显示此命令的帮助"_s};
 }
 
-OptionSpec jsonOption() {
+OptionSyntax jsonOption() {
     return {u"json"_s, {}, u"以 JSON 输出结果"_s};
 }
 
-OptionSpec yesOption(const QString& help) {
+OptionSyntax yesOption(const QString& help) {
     return {u"yes"_s, {}, help};
 }
 

@@ -18,7 +18,7 @@ struct CommandContext {
 // A command: what it takes, and what it does. Failures raise (ComError in the system's words,
 // UsageError for a wrong command line).
 struct Command {
-    CommandSpec spec;
+    CommandSyntax syntax;
     std::function<void(CommandContext&)> run;
 };
 
@@ -32,8 +32,8 @@ QList<Command> passwordCommands();
 const QList<Command>& allCommands();
 
 // The options every command takes.
-OptionSpec helpOption();
-OptionSpec jsonOption();
-OptionSpec yesOption(const QString& help);
+OptionSyntax helpOption();
+OptionSyntax jsonOption();
+OptionSyntax yesOption(const QString& help);
 
 } // namespace qensys::cli

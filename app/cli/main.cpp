@@ -22,8 +22,8 @@ namespace {
 constexpr int Failed = 1;
 constexpr int WrongUsage = 2;
 
-const CommandSpec& globalSpec() {
-    static const CommandSpec spec{
+const CommandSyntax& globalSyntax() {
+    static const CommandSyntax syntax{
         u"COMMAND"_s,
         u"[参数]"_s,
         u"系统维护的命令行。命令:\n"_s,
@@ -36,15 +36,15 @@ const CommandSpec& globalSpec() {
          {u"version"_s, {}, u"显示版本"_s}},
         0,
         1000};
-    return spec;
+    return syntax;
 }
 
 QString globalHelp() {
-    QString text = globalSpec().helpText();
+    QString text = globalSyntax().helpText();
     for (const Command& command : allCommands()) {
         text.insert(text.indexOf(u"\n选项:"_s),
-                    u"  "_s + (command.spec.name + u" "_s + command.spec.arguments).leftJustified(24) +
-                        u" "_s + command.spec.summary.section(u'；', 0, 0).section(u'。', 0, 0) + u"\n"_s);
+                    u"  "_s + (command.syntax.name + u" "_s + command.syntax.arguments).leftJustified(24) +
+                        u" "_s + command.syntax.summary.section(u'；', 0, 0).section(u'。', 0, 0) + u"\n"_s);
     }
     return text + u"\n每个命令的帮助: qensys COMMAND --help\n"_s;
 }
@@ -68,10 +68,10 @@ Invocation parse(const QStringList& arguments) {
             globals.append(arguments.at(first++));
         }
     }
-    Invocation invocation{ParsedArguments::parse(globalSpec(), globals), nullptr, {}};
+    Invocation invocation{ParsedArguments::parse(globalSyntax(), globals), nullptr, {}};
     const QStringList rest = arguments.mid(first);
     for (const Command& command : allCommands()) {
-        const QStringList words = command.spec.name.split(u' ');
+        const QStringList words = command.syntax.name.split(u' ');
         if (rest.mid(0, words.size()) == words) {
             invocation.command = &command;
             invocation.commandArguments = rest.mid(words.size());
@@ -81,8 +81,8 @@ Invocation parse(const QStringList& arguments) {
     if (!rest.isEmpty() && !invocation.global.isSet(u"help"_s)) {
         QStringList group;
         for (const Command& command : allCommands()) {
-            if (command.spec.name.section(u' ', 0, 0) == rest.constFirst()) {
-                group.append(command.spec.name);
+            if (command.syntax.name.section(u' ', 0, 0) == rest.constFirst()) {
+                group.append(command.syntax.name);
             }
         }
         throw UsageError(group.isEmpty() ? u"没有命令 %1 (见 qensys --help)"_s.arg(rest.constFirst())
@@ -118,9 +118,9 @@ int main(int argc, char* argv[]) {
             return arguments.isEmpty() ? WrongUsage : 0;
         }
         const ParsedArguments commandArguments =
-            ParsedArguments::parse(invocation.command->spec, invocation.commandArguments);
+            ParsedArguments::parse(invocation.command->syntax, invocation.commandArguments);
         if (commandArguments.isSet(u"help"_s) || invocation.global.isSet(u"help"_s)) {
-            std::printf("%s", invocation.command->spec.helpText().toUtf8().constData());
+            std::printf("%s", invocation.command->syntax.helpText().toUtf8().constData());
             return 0;
         }
         if (invocation.global.isSet(u"db"_s) && invocation.global.isSet(u"odbc"_s)) {
