@@ -14,20 +14,6 @@ namespace qensys::cli {
 
 namespace {
 
-QString stepCaption(BackupService::Step step) {
-    switch (step) {
-    case BackupService::Step::Backup:
-        return u"备份"_s;
-    case BackupService::Step::Verify:
-        return u"校验"_s;
-    case BackupService::Step::SafetyCopy:
-        return u"安全副本"_s;
-    case BackupService::Step::Restore:
-        return u"恢复"_s;
-    }
-    return {};
-}
-
 // One bar per step of the service, each ended before the next begins.
 class StepBars {
 public:
@@ -37,7 +23,7 @@ public:
         return [this](BackupService::Step step, qint64 done, qint64 total) {
             if (!m_bar || step != m_step) {
                 m_bar.reset();
-                m_bar = std::make_unique<ProgressBar>(stepCaption(step), m_enabled);
+                m_bar = std::make_unique<ProgressBar>(BackupService::stepCaption(step), m_enabled);
                 m_step = step;
             }
             m_bar->show(done, total);

@@ -13,17 +13,8 @@ constexpr int Scale = 1000;
 constexpr qint64 PaintIntervalMs = 40;
 
 QString stepFormat(BackupService::Step step) {
-    switch (step) {
-    case BackupService::Step::Backup:
-        return u"备份 %p%"_s;
-    case BackupService::Step::Verify:
-        return u"校验中..."_s;
-    case BackupService::Step::SafetyCopy:
-        return u"安全备份 %p%"_s;
-    case BackupService::Step::Restore:
-        return u"恢复 %p%"_s;
-    }
-    return {};
+    // Verification reports no amount, so it shows no percentage.
+    return BackupService::stepCaption(step) + (step == BackupService::Step::Verify ? u"中..."_s : u" %p%"_s);
 }
 
 } // namespace

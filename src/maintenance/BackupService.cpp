@@ -88,6 +88,20 @@ QString newestBusinessDate(Connection& backup, const QDateTime& taken) {
 
 } // namespace
 
+QString BackupService::stepCaption(Step step) {
+    switch (step) {
+    case Step::Backup:
+        return QStringLiteral("备份");
+    case Step::Verify:
+        return QStringLiteral("校验");
+    case Step::SafetyCopy:
+        return QStringLiteral("安全备份");
+    case Step::Restore:
+        return QStringLiteral("恢复");
+    }
+    return {};
+}
+
 BackupService::BackupService(Connection& connection, QString database)
     : m_connection(connection), m_database(std::move(database)) {}
 

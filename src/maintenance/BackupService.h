@@ -28,6 +28,9 @@ public:
     // known. Called on the caller's thread; it may process events.
     using Progress = std::function<void(Step step, qint64 done, qint64 total)>;
 
+    // What a progress display calls the step.
+    static QString stepCaption(Step step);
+
     BackupService(Connection& connection, QString database);
 
     void setProgress(Progress progress) { m_progress = std::move(progress); }
