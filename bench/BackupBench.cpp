@@ -4,8 +4,8 @@
 // median of 5 runs; the verification is compared with the backup it follows.
 // Opt-in: configure with `cmake --preset bench`, build `BackupBench`, run it. Data goes under
 // /tmp/qensys-bench (QENSYS_BENCH_DIR overrides); the database is made once and kept for later runs.
-#include "maintenance/BackupService.h"
-#include "maintenance/BackupStatement.h"
+#include "maintenance/backup/BackupService.h"
+#include "maintenance/backup/BackupStatement.h"
 #include "platform/db/SqliteConnection.h"
 
 #include <QCoreApplication>

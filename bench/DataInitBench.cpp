@@ -2,9 +2,9 @@
 // DELETE statements run by hand in one transaction by the sqlite3 shell; and the counting of
 // what the run would delete, against the run itself (goal: at most half its time). One run
 // each; the database files live under /tmp/qensys-bench.
-#include "maintenance/DataInitCount.h"
-#include "maintenance/DataInitPlan.h"
-#include "maintenance/DataInitRun.h"
+#include "maintenance/datainit/DataInitCount.h"
+#include "maintenance/datainit/DataInitPlan.h"
+#include "maintenance/datainit/DataInitRun.h"
 #include "platform/db/RecordingConnection.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/services/TableTools.h"

@@ -1,9 +1,9 @@
 #include "CliSession.h"
+#include "CommandPrompt.h"
 #include "Commands.h"
 #include "DatabaseBackup.h"
 #include "Output.h"
-#include "Terminal.h"
-#include "maintenance/BackupSettings.h"
+#include "maintenance/backup/BackupSettings.h"
 #include "platform/error/ComError.h"
 #include "shell/HostContext.h"
 
@@ -42,21 +42,8 @@ void confirmRestore(CommandContext& context, const BackupContents& contents) {
         questions.append(u"这个备份来自%1，不是当前数据库 [%2] 的备份。仍要用它替换当前数据库吗?"_s.arg(
             contents.otherDatabase, database));
     }
-    if (context.arguments.isSet(u"yes"_s)) {
-        return;
-    }
-    if (!Terminal::inputIsTerminal()) {
-        throw ComError(ErrorNumber::Application,
-                       questions.constFirst() + u" 不在终端上运行时请加 --yes 确认。"_s, u"restore"_s);
-    }
-    for (const QString& line : contents.lines()) {
-        Terminal::note(line);
-    }
-    for (const QString& question : questions) {
-        if (!Terminal::confirm(question)) {
-            throw ComError(ErrorNumber::Application, u"已取消，数据库未作任何改变。"_s, u"restore"_s);
-        }
-    }
+    CommandPrompt(context, u"restore"_s)
+        .confirm(questions, u"已取消，数据库未作任何改变。"_s, contents.lines());
 }
 
 void restore(CommandContext& context) {

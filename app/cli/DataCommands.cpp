@@ -1,11 +1,12 @@
 #include "CliSession.h"
+#include "CommandPrompt.h"
 #include "Commands.h"
 #include "Output.h"
 #include "Terminal.h"
-#include "maintenance/DataInitCount.h"
-#include "maintenance/DataInitPlan.h"
-#include "maintenance/DataInitRun.h"
-#include "maintenance/SizeFieldConstruction.h"
+#include "maintenance/datainit/DataInitCount.h"
+#include "maintenance/datainit/DataInitPlan.h"
+#include "maintenance/datainit/DataInitRun.h"
+#include "maintenance/sizes/SizeFieldConstruction.h"
 #include "platform/db/Connection.h"
 #include "platform/error/ComError.h"
 #include "shell/HostContext.h"
@@ -76,15 +77,7 @@ void init(CommandContext& context) {
         dryRun(context, nodes);
         return;
     }
-    if (!context.arguments.isSet(u"yes"_s)) {
-        if (!Terminal::inputIsTerminal()) {
-            throw ComError(ErrorNumber::Application,
-                           u"是否进行数据初始化? 不在终端上运行时请加 --yes 确认。"_s, u"init"_s);
-        }
-        if (!Terminal::confirm(u"是否进行数据初始化?"_s)) {
-            throw ComError(ErrorNumber::Application, u"已取消，没有删除任何数据。"_s, u"init"_s);
-        }
-    }
+    CommandPrompt(context, u"init"_s).confirm({u"是否进行数据初始化?"_s}, u"已取消，没有删除任何数据。"_s);
     QString failedTable;
     {
         ProgressBar bar(u"数据初始化"_s, !context.output.json());

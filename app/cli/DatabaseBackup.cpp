@@ -2,7 +2,7 @@
 
 #include "CliSession.h"
 #include "Terminal.h"
-#include "maintenance/BackupService.h"
+#include "maintenance/backup/BackupService.h"
 #include "platform/error/ComError.h"
 #include "shell/HostContext.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "maintenance/BackupContents.h"
-#include "maintenance/BackupRecord.h"
+#include "maintenance/backup/BackupContents.h"
+#include "maintenance/backup/BackupRecord.h"
 
 namespace qensys::cli {
 

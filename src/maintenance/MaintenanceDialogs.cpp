@@ -1,9 +1,9 @@
 #include "maintenance/MaintenanceDialogs.h"
 
-#include "maintenance/FrmBackup.h"
-#include "maintenance/FrmConstructSize.h"
-#include "maintenance/FrmDataInit.h"
-#include "maintenance/FrmRestore.h"
+#include "maintenance/backup/FrmBackup.h"
+#include "maintenance/backup/FrmRestore.h"
+#include "maintenance/datainit/FrmDataInit.h"
+#include "maintenance/sizes/FrmConstructSize.h"
 #include "shell/DialogRegistry.h"
 #include "shell/trelSystemType.h"
 

@@ -1,5 +1,5 @@
 #include "SqlServerFixture.h"
-#include "maintenance/SizeFieldStatements.h"
+#include "maintenance/sizes/SizeFieldStatements.h"
 #include "platform/error/ComError.h"
 
 #include <QFile>

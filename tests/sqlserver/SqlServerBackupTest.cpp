@@ -1,8 +1,8 @@
 #include "SqlServerFixture.h"
-#include "maintenance/BackupJobScript.h"
-#include "maintenance/BackupService.h"
-#include "maintenance/BackupSettings.h"
-#include "maintenance/BackupStatement.h"
+#include "maintenance/backup/BackupService.h"
+#include "maintenance/backup/BackupSettings.h"
+#include "maintenance/backup/BackupStatement.h"
+#include "maintenance/schedule/BackupJobScript.h"
 #include "platform/error/ComError.h"
 #include "platform/services/SqlIdentifier.h"
 

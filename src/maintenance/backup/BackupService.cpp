@@ -1,0 +1,271 @@
+#include "maintenance/backup/BackupService.h"
+
+#include "maintenance/CommandTimeoutScope.h"
+#include "maintenance/backup/BackupStatement.h"
+#include "maintenance/backup/RestoreRunner.h"
+#include "platform/db/Connection.h"
+#include "platform/error/ComError.h"
+#include "platform/services/SqlIdentifier.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace qensys {
+
+namespace {
+
+const QString Source = u"BackupService"_s;
+// The backup dialog's time-out for an immediate backup; a restore and its safety copy get as long.
+constexpr int BackupTimeout = 3000;
+
+// Hands the connection's progress reports to a callback for the life of one statement.
+class ProgressScope {
+public:
+    ProgressScope(Connection& connection, Connection::Progress progress) : m_connection(connection) {
+        m_connection.setProgress(std::move(progress));
+    }
+    ~ProgressScope() { m_connection.setProgress({}); }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+private:
+    Connection& m_connection;
+};
+
+// The first field of a query's first row, "" when there is none or the query fails (a table
+// the file does not have).
+QString firstField(Connection& connection, const QString& sql, const QVariantList& params = {}) {
+    try {
+        Recordset rows = connection.execute(sql, params);
+        return rows.eof() ? QString() : rows.text(rows.columns().first());
+    } catch (const ComError&) {
+        return {};
+    }
+}
+
+QString companyOf(Connection& connection) {
+    return firstField(connection, u"SELECT Data FROM Options WHERE Name = 'CompanyName'"_s).trimmed();
+}
+
+// The newest date of the business data: the date columns of the tables the deletion plan lists
+// as business data, dates after the backup itself (planned deliveries) left out.
+QString newestBusinessDate(Connection& backup, const QDateTime& taken) {
+    QStringList tables;
+    try {
+        Recordset plan = backup.execute(u"SELECT DISTINCT TableName FROM TrelTableAdd"_s);
+        for (; !plan.eof(); plan.moveNext()) {
+            tables << plan.text(u"TableName"_s).trimmed();
+        }
+    } catch (const ComError&) {
+        return {};
+    }
+    const QString limit = taken.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    QString newest;
+    for (const QString& table : tables) {
+        QStringList columns;
+        try {
+            columns = backup.execute(u"SELECT * FROM "_s + bracketName(table) + u" WHERE 1 = 0"_s).columns();
+        } catch (const ComError&) {
+            continue;
+        }
+        for (const QString& column : columns) {
+            if (!column.endsWith(u"Date"_s, Qt::CaseInsensitive)) {
+                continue;
+            }
+            const QString name = bracketName(column);
+            const QString date = firstField(
+                backup, u"SELECT MAX(%1) AS D FROM %2 WHERE %1 <= ?"_s.arg(name, bracketName(table)),
+                {limit});
+            newest = std::max(newest, date.left(10));
+        }
+    }
+    return newest;
+}
+
+} // namespace
+
+QString BackupService::stepCaption(Step step) {
+    switch (step) {
+    case Step::Backup:
+        return QStringLiteral("备份");
+    case Step::Verify:
+        return QStringLiteral("校验");
+    case Step::SafetyCopy:
+        return QStringLiteral("安全备份");
+    case Step::Restore:
+        return QStringLiteral("恢复");
+    }
+    return {};
+}
+
+BackupService::BackupService(Connection& connection, QString database)
+    : m_connection(connection), m_database(std::move(database)) {}
+
+void BackupService::report(Step step, qint64 done, qint64 total) const {
+    if (m_progress) {
+        m_progress(step, done, total);
+    }
+}
+
+void BackupService::run(Step step, const QString& sql) {
+    const ProgressScope scope(m_connection,
+                              [this, step](qint64 done, qint64 total) { report(step, done, total); });
+    m_connection.execute(sql);
+}
+
+void BackupService::backUp(const QString& file) {
+    const QString statement = BackupStatement::build(m_database, file.trimmed(), true);
+    m_connection.setCommandTimeout(BackupTimeout);
+    run(Step::Backup, statement);
+}
+
+QString BackupService::verificationFailure(const QString& file) {
+    report(Step::Verify, 0, 0);
+    try {
+        run(Step::Verify, BackupStatement::verifyOnly(file));
+        return {};
+    } catch (const ComError& error) {
+        return error.description();
+    }
+}
+
+BackupRecord BackupService::verify(const QString& file) {
+    BackupRecord record;
+    record.when = QDateTime::currentDateTime();
+    record.file = file.trimmed();
+    record.reason = verificationFailure(record.file);
+    record.verified = record.reason.isEmpty();
+    if (m_connection.backend() == Connection::Backend::Embedded) {
+        const QFileInfo info(record.file);
+        record.size = info.exists() ? info.size() : -1;
+    } else if (record.verified) {
+        // The file is on the server: its header tells the size.
+        try {
+            const Recordset header = m_connection.execute(BackupStatement::headerOnly(record.file));
+            if (!header.eof()) {
+                record.size = header.value(u"BackupSize"_s).toLongLong();
+            }
+        } catch (const ComError&) {
+            // The size is only shown; the verification stands.
+        }
+    }
+    return record;
+}
+
+BackupRecord BackupService::backUpVerified(const QString& file) {
+    backUp(file);
+    return verify(file);
+}
+
+BackupContents BackupService::inspect(const QString& file) {
+    BackupContents contents;
+    contents.file = file.trimmed();
+    try {
+        Recordset header = m_connection.execute(BackupStatement::headerOnly(contents.file));
+        if (header.eof()) {
+            contents.reason = u"文件中没有备份"_s;
+            return contents;
+        }
+        contents.readable = true;
+        contents.databaseName = header.text(u"DatabaseName"_s);
+        contents.time = header.value(u"BackupFinishDate"_s).toDateTime();
+        contents.size = header.value(u"BackupSize"_s).toLongLong();
+        if (header.columnIndex(u"MissingTables"_s) >= 0 && !header.text(u"MissingTables"_s).isEmpty()) {
+            contents.missingTables = header.text(u"MissingTables"_s).split(u", "_s);
+        }
+    } catch (const ComError& error) {
+        contents.reason = error.description();
+        return contents;
+    }
+    if (m_connection.backend() == Connection::Backend::Embedded) {
+        readEmbeddedContents(contents);
+    } else if (contents.databaseName.compare(m_database, Qt::CaseInsensitive) != 0) {
+        contents.otherDatabase = u"数据库 [%1]"_s.arg(contents.databaseName);
+    }
+    contents.reason = verificationFailure(contents.file);
+    contents.verified = contents.reason.isEmpty();
+    return contents;
+}
+
+// A backup file of the embedded database records no database name; a company name other than
+// the current one's marks a backup of another database.
+void BackupService::readEmbeddedContents(BackupContents& contents) {
+    std::unique_ptr<Connection> backup;
+    try {
+        backup = m_connection.openPeer(contents.file, Connection::Access::ReadOnly);
+    } catch (const ComError&) {
+        return;
+    }
+    if (!backup) {
+        return;
+    }
+    contents.companyName = companyOf(*backup);
+    contents.newestBusinessDate = newestBusinessDate(*backup, contents.time);
+    const QString current = companyOf(m_connection);
+    if (contents.missingTables.isEmpty() && contents.companyName != current) {
+        contents.otherDatabase = u"公司 \"%1\""_s.arg(contents.companyName);
+    }
+}
+
+QString BackupService::safetyCopyFile(const QString& chosen, const QDateTime& now) const {
+    const QString databaseFile = m_connection.databaseFile();
+    const bool local = m_connection.backend() == Connection::Backend::Embedded && !databaseFile.isEmpty();
+    QString stem;
+    if (local) {
+        const QFileInfo live(databaseFile);
+        stem = live.absoluteDir().filePath(live.completeBaseName());
+    } else {
+        // A path on the server: its folder is what precedes the last separator of either kind.
+        const qsizetype cut = std::max(chosen.lastIndexOf(u'\\'), chosen.lastIndexOf(u'/'));
+        stem = chosen.left(cut + 1) + m_database;
+    }
+    stem += u"-before-restore-"_s + now.toString(u"yyyyMMdd-HHmmss"_s);
+    // Two restores in one second must not write the second copy over the first, nor over the
+    // very file being restored.
+    QString file = stem + u".bak"_s;
+    for (int n = 2;
+         file.compare(chosen.trimmed(), Qt::CaseInsensitive) == 0 || (local && QFileInfo::exists(file));
+         ++n) {
+        file = stem + u"-"_s + QString::number(n) + u".bak"_s;
+    }
+    return file;
+}
+
+QString BackupService::restore(const BackupContents& contents) {
+    BackupContents checked = contents;
+    const bool embedded = m_connection.backend() == Connection::Backend::Embedded;
+    if (embedded) {
+        const QFileInfo now(contents.file);
+        if (now.size() != contents.size || now.lastModified() != contents.time) {
+            checked = inspect(contents.file);
+        }
+    }
+    if (!checked.restorable()) {
+        throw ComError(ErrorNumber::CommandRefused,
+                       u"'%1' 不能用于恢复, 数据库未作任何改变: %2"_s.arg(checked.file, checked.reason),
+                       Source);
+    }
+    const CommandTimeoutScope timeout(m_connection, BackupTimeout);
+    QString safety = safetyCopyFile(checked.file, QDateTime::currentDateTime());
+    try {
+        run(Step::SafetyCopy, embedded ? BackupStatement::build(m_database, safety, true)
+                                       : BackupStatement::copyOnly(m_database, safety));
+    } catch (const ComError& error) {
+        throw ComError(error.number(), u"恢复前的安全备份失败, 数据库未恢复: "_s + error.description(),
+                       Source);
+    }
+    if (const QString failure = verificationFailure(safety); !failure.isEmpty()) {
+        throw ComError(ErrorNumber::Application, u"恢复前的安全备份未通过校验, 数据库未恢复: "_s + failure,
+                       Source);
+    }
+    const ProgressScope scope(m_connection,
+                              [this](qint64 done, qint64 total) { report(Step::Restore, done, total); });
+    RestoreRunner::run(m_connection, m_database, checked.file);
+    return safety;
+}
+
+} // namespace qensys

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "maintenance/backup/BackupContents.h"
+#include "maintenance/backup/BackupRecord.h"
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+namespace qensys {
+
+class Connection;
+
+// Backups of one database, for every caller alike (backup and restore dialogs, the backup taken
+// before a data initialisation, the command line, a scheduled run). Plain C++ over Connection;
+// failures raise a ComError.
+//
+//   BackupService service(connection, database);
+//   service.setProgress([](BackupService::Step, qint64 done, qint64 total) { ... });
+//   BackupRecord record = service.backUpVerified(file);   // record.verified, record.line()
+//
+//   BackupContents contents = service.inspect(file);      // contents.restorable(), lines()
+//   QString safetyCopy = service.restore(contents);
+class BackupService {
+public:
+    enum class Step { Backup, Verify, SafetyCopy, Restore };
+    // done and total in bytes where the backend can tell; total 0 while the amount is not
+    // known. Called on the caller's thread; it may process events.
+    using Progress = std::function<void(Step step, qint64 done, qint64 total)>;
+
+    // What a progress display calls the step.
+    static QString stepCaption(Step step);
+
+    BackupService(Connection& connection, QString database);
+
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
+
+    // The backup dialog's immediate backup of the database into file (trimmed), with its
+    // statement and command time-out (3000 s, left so). The server's error passes unchanged,
+    // so a caller can tell a refused file from other failures.
+    void backUp(const QString& file);
+
+    // Checks that file holds a complete, readable backup of this database (embedded: SQLite's
+    // quick check and every table of the current database; server: RESTORE VERIFYONLY). A bad
+    // file does not raise: the record gives the reason.
+    BackupRecord verify(const QString& file);
+
+    // backUp, then verify.
+    BackupRecord backUpVerified(const QString& file);
+
+    // What file holds, verification included; raises nothing for a bad file.
+    BackupContents inspect(const QString& file);
+
+    // Restores the database from the inspected file: refused unless it is restorable (checked
+    // again when the file changed since), then a safety copy of the current database is taken
+    // and verified, then the restore runs. Returns the safety copy's file. A failing safety copy
+    // leaves the database as it was.
+    QString restore(const BackupContents& contents);
+
+    // Where a safety copy taken at now goes: embedded, beside the database file; on the
+    // server, beside the chosen backup file.
+    QString safetyCopyFile(const QString& chosen, const QDateTime& now) const;
+
+private:
+    void report(Step step, qint64 done, qint64 total) const;
+    void run(Step step, const QString& sql);
+    // Why file fails verification; "" when it passes.
+    QString verificationFailure(const QString& file);
+    void readEmbeddedContents(BackupContents& contents);
+
+    Connection& m_connection;
+    QString m_database;
+    Progress m_progress;
+};
+
+} // namespace qensys

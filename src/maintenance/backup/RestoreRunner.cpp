@@ -1,0 +1,65 @@
+#include "maintenance/backup/RestoreRunner.h"
+
+#include "maintenance/CommandTimeoutScope.h"
+#include "maintenance/backup/BackupStatement.h"
+#include "platform/db/Connection.h"
+#include "platform/error/ComError.h"
+#include "platform/services/SqlIdentifier.h"
+
+#include <exception>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace qensys::RestoreRunner {
+
+namespace {
+
+// A restore of a large database takes long; the caller's time-out comes back afterwards.
+constexpr int RestoreTimeout = 3000;
+
+} // namespace
+
+void run(Connection& connection, const QString& database, const QString& file) {
+    const QString restore = BackupStatement::restore(database, file);
+    if (connection.backend() == Connection::Backend::Embedded) {
+        const CommandTimeoutScope timeout(connection, RestoreTimeout);
+        connection.execute(restore);
+        return;
+    }
+    const std::unique_ptr<Connection> master =
+        connection.openPeer(u"master"_s, Connection::Access::ReadWrite);
+    if (!master) {
+        throw ComError(ErrorNumber::CommandRefused, u"无法打开到 master 数据库的连接"_s, u"RestoreRunner"_s);
+    }
+    master->setCommandTimeout(RestoreTimeout);
+    const QString name = bracketName(database);
+    std::exception_ptr failure;
+    // Each step back runs even when an earlier one failed; the first failure is the one reported.
+    const auto step = [&](const QString& sql) {
+        try {
+            master->execute(sql);
+        } catch (...) {
+            if (!failure) {
+                failure = std::current_exception();
+            }
+        }
+    };
+    step(u"ALTER DATABASE "_s + name + u" SET SINGLE_USER WITH ROLLBACK IMMEDIATE"_s);
+    if (!failure) {
+        step(restore);
+    }
+    step(u"ALTER DATABASE "_s + name + u" SET MULTI_USER"_s);
+    try {
+        connection.reconnect();
+    } catch (...) {
+        if (!failure) {
+            failure = std::current_exception();
+        }
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+} // namespace qensys::RestoreRunner

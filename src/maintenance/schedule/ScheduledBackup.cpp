@@ -1,0 +1,166 @@
+#include "maintenance/schedule/ScheduledBackup.h"
+
+#include "maintenance/schedule/BackupRotation.h"
+#include "maintenance/schedule/BackupSchedule.h"
+#include "platform/error/ComError.h"
+#include "platform/os/DailyTimer.h"
+#include "platform/services/CommonFuncs.h"
+#include "shell/MdlCommon.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace qensys {
+
+namespace {
+
+const QString Source = u"ScheduledBackup"_s;
+const QString ScheduleSection = u"Schedule"_s;
+
+QString& programOverride() {
+    static QString path;
+    return path;
+}
+
+std::optional<QByteArray> readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+} // namespace
+
+ScheduledBackup::ScheduledBackup(QString appPath, Connection::Backend backend, QString location,
+                                 DailyTimer& timer)
+    : m_appPath(std::move(appPath)), m_backend(backend), m_location(std::move(location)), m_timer(timer) {}
+
+QString ScheduledBackup::taskName() const {
+    // One task per database: the name follows from where the database is.
+    const QByteArray key = QCryptographicHash::hash(m_location.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return u"qensys-backup-"_s + QString::fromLatin1(key.left(12));
+}
+
+QString ScheduledBackup::settingsPath() const {
+    return m_appPath + taskName() + u".ini"_s;
+}
+
+QString ScheduledBackup::logPath() const {
+    return m_appPath + u"ScheduledBackup.log"_s;
+}
+
+int ScheduledBackup::keep() const {
+    bool ok = false;
+    const int value = CommonFuncs::ReadIni(u"Keep"_s, u"ScheduledBackup"_s, m_appPath + u"Setting.ini"_s)
+                          .trimmed()
+                          .toInt(&ok);
+    return ok && value >= 1 ? value : DefaultKeep;
+}
+
+// Beside the component's own file, not beside whatever program loaded it: a host of its own
+// lives elsewhere, while the package puts the command line next to the component.
+QString ScheduledBackup::program() {
+    return programOverride().isEmpty() ? GetAppPath() + u"qensys"_s : programOverride();
+}
+
+void ScheduledBackup::setProgram(const QString& path) {
+    programOverride() = path;
+}
+
+QStringList ScheduledBackup::command(const QString& programPath) const {
+    const QString database = m_backend == Connection::Backend::SqlServer ? u"--odbc"_s : u"--db"_s;
+    return {programPath, database, m_location, u"--app-dir"_s, m_appPath, u"schedule"_s, u"run"_s};
+}
+
+void ScheduledBackup::install(const BackupSettings& settings, const QDate& installedOn,
+                              const QString& programPath) {
+    if (m_location.isEmpty()) {
+        throw ComError(ErrorNumber::Application, u"无法确定数据库的位置，不能安装定时备份。"_s, Source);
+    }
+    if (!QFileInfo(programPath).isExecutable()) {
+        throw ComError(ErrorNumber::Application,
+                       u"找不到命令行程序 %1，不能安装定时备份。"_s.arg(programPath), Source);
+    }
+    const QString path = settingsPath();
+    const std::optional<QByteArray> before = readFile(path);
+    try {
+        QFile::remove(path);
+        settings.save(path);
+        if (!CommonFuncs::WriteIni(installedOn.toString(u"yyyy-MM-dd"_s), u"InstalledOn"_s, ScheduleSection,
+                                   path)) {
+            throw ComError(ErrorNumber::Application, u"无法写入设置文件: %1"_s.arg(path), Source);
+        }
+        m_timer.install({taskName(), settings.StartTime, command(programPath),
+                         u"qensys scheduled backup %1"_s.arg(taskName())});
+    } catch (...) {
+        QFile::remove(path);
+        if (before) {
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write(*before);
+            }
+        }
+        throw;
+    }
+}
+
+void ScheduledBackup::remove() {
+    m_timer.remove(taskName());
+    QFile::remove(settingsPath());
+}
+
+std::optional<ScheduledBackup::Installed> ScheduledBackup::installed() const {
+    const QString path = settingsPath();
+    if (!QFileInfo::exists(path)) {
+        return std::nullopt;
+    }
+    Installed result{BackupSettings::defaults(QDateTime::currentDateTime()), {}, m_timer.find(taskName())};
+    if (!result.settings.load(path)) {
+        throw ComError(ErrorNumber::Application, u"定时备份的设置无法识别: %1"_s.arg(path), Source);
+    }
+    result.installedOn =
+        BackupSettings::parseDate(CommonFuncs::ReadIni(u"InstalledOn"_s, ScheduleSection, path).trimmed());
+    if (!result.installedOn.isValid()) {
+        throw ComError(ErrorNumber::Application, u"定时备份的安装日期无法识别: %1"_s.arg(path), Source);
+    }
+    return result;
+}
+
+ScheduledBackup::RunResult ScheduledBackup::run(const QDateTime& now, const BackUp& backUp) const {
+    const std::optional<Installed> schedule = installed();
+    if (!schedule) {
+        throw ComError(ErrorNumber::Application, u"此数据库没有安装定时备份。"_s, Source);
+    }
+    if (!BackupSchedule(schedule->settings, schedule->installedOn).runsOn(now.date())) {
+        return RunResult::NotToday;
+    }
+    const BackupRotation rotation(schedule->settings.BackupFile.trimmed());
+    const QString file = rotation.fileFor(now);
+    try {
+        backUp(file);
+    } catch (...) {
+        log(now, file, u"-"_s, u"失败: "_s + pendingError().description());
+        throw;
+    }
+    const QFileInfo written(file);
+    log(now, file, written.exists() ? QString::number(written.size()) : u"-"_s, u"成功"_s);
+    rotation.keepNewest(keep());
+    return RunResult::Done;
+}
+
+void ScheduledBackup::log(const QDateTime& when, const QString& file, const QString& size,
+                          const QString& result) const {
+    QFile logFile(logPath());
+    if (!logFile.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        throw ComError(ErrorNumber::Application, u"无法写入日志 %1"_s.arg(logPath()), Source);
+    }
+    QString line = u"%1\t%2\t%3\t%4"_s.arg(when.toString(u"yyyy-MM-dd HH:mm:ss"_s), file, size, result);
+    line.replace(u'\n', u' ');
+    logFile.write((line + u'\n').toUtf8());
+}
+
+} // namespace qensys

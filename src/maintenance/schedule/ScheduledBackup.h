@@ -1,0 +1,63 @@
+#pragma once
+
+#include "maintenance/backup/BackupSettings.h"
+#include "platform/db/Connection.h"
+
+#include <QDateTime>
+#include <functional>
+#include <optional>
+
+namespace qensys {
+
+class DailyTimer;
+
+// A scheduled backup kept by the operating system instead of a server agent: one daily task per
+// database that starts "qensys ... schedule run" at the start time, and beside Setting.ini the
+// settings it was installed with (later edits in the dialog do not change an installed schedule,
+// as they do not change an installed job), the number of files to keep and a log of the runs.
+class ScheduledBackup {
+public:
+    // appPath ends with a separator; location as Connection::location() gives it.
+    ScheduledBackup(QString appPath, Connection::Backend backend, QString location, DailyTimer& timer);
+
+    struct Installed {
+        BackupSettings settings;
+        QDate installedOn;
+        std::optional<QString> entry; // the timer's entry; nullopt when the timer has lost it
+    };
+
+    // Stores the settings and installs the task running program; on failure raises with the
+    // reason and leaves what was installed before.
+    void install(const BackupSettings& settings, const QDate& installedOn, const QString& program);
+    void remove();
+    std::optional<Installed> installed() const;
+
+    enum class RunResult { NotToday, Done };
+    // The back-up step: writes the database into the file, raising on failure.
+    using BackUp = std::function<void(const QString& file)>;
+    // The timer's daily call: when the installed schedule runs today, backs up to a new file,
+    // keeps the newest files and logs the run (also a failed one, which then raises).
+    RunResult run(const QDateTime& now, const BackUp& backUp) const;
+
+    QString taskName() const;
+    QString settingsPath() const;
+    QString logPath() const;
+    // Setting.ini, section "ScheduledBackup", key "Keep": a whole number >= 1, else 7.
+    int keep() const;
+    static constexpr int DefaultKeep = 7;
+
+    // The command line program the task starts: "qensys" beside the component unless set.
+    static QString program();
+    static void setProgram(const QString& path);
+
+private:
+    QStringList command(const QString& program) const;
+    void log(const QDateTime& when, const QString& file, const QString& size, const QString& result) const;
+
+    QString m_appPath;
+    Connection::Backend m_backend;
+    QString m_location;
+    DailyTimer& m_timer;
+};
+
+} // namespace qensys

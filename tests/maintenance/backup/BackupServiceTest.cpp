@@ -1,0 +1,215 @@
+#include "maintenance/backup/BackupService.h"
+
+#include "QtPrinters.h"
+#include "backup/BackupDialogTest.h"
+#include "platform/db/SqliteConnection.h"
+#include "platform/error/ComError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace qensys::test {
+namespace {
+
+class BackupServiceTest : public BackupDialogTest {
+protected:
+    void SetUp() override {
+        BackupDialogTest::SetUp();
+        fillRows();
+        m_backup = folder() + u"host.bak"_s;
+    }
+
+    BackupService service() { return {connection(), u"host"_s}; }
+
+    QString company() { return scalar(u"SELECT Data FROM Options WHERE Name = 'CompanyName'"_s); }
+    void setCompany(Connection& on, const QString& name) {
+        on.execute(u"UPDATE Options SET Data = ? WHERE Name = 'CompanyName'"_s, {name});
+    }
+
+    // A copy of the backup with the bytes of one page (counted from 1) overwritten.
+    QString damagedCopy(int page) {
+        QString copy = folder() + u"damaged.bak"_s;
+        QFile::remove(copy);
+        EXPECT_TRUE(QFile::copy(m_backup, copy));
+        QFile file(copy);
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+        const QByteArray header = file.read(18);
+        const int pageSize =
+            (static_cast<unsigned char>(header[16]) << 8) | static_cast<unsigned char>(header[17]);
+        file.seek(static_cast<qint64>(page - 1) * pageSize);
+        file.write(QByteArray(pageSize, '\x5a'));
+        return copy;
+    }
+
+    QString m_backup;
+};
+
+TEST_F(BackupServiceTest, ABackupIsVerifiedAndReportsItsProgress) {
+    QList<std::tuple<BackupService::Step, qint64, qint64>> steps;
+    BackupService backups = service();
+    backups.setProgress([&](BackupService::Step step, qint64 done, qint64 total) {
+        steps.append({step, done, total});
+    });
+    const BackupRecord record = backups.backUpVerified(m_backup);
+
+    EXPECT_TRUE(record.verified) << record.reason.toStdString();
+    EXPECT_EQ(record.file, m_backup);
+    EXPECT_EQ(record.size, QFileInfo(m_backup).size());
+    EXPECT_LE(std::abs(record.when.secsTo(QDateTime::currentDateTime())), 5);
+    EXPECT_TRUE(record.line().endsWith(u"已校验"_s)) << record.line().toStdString();
+    ASSERT_FALSE(steps.isEmpty());
+    const qint64 size = QFileInfo(connection().filePath()).size();
+    EXPECT_EQ(steps.first(), std::make_tuple(BackupService::Step::Backup, size, size));
+    EXPECT_EQ(std::get<0>(steps.last()), BackupService::Step::Verify);
+}
+
+TEST_F(BackupServiceTest, VerificationNamesWhatIsWrongWithAFile) {
+    service().backUp(m_backup);
+    const QString notes = folder() + u"notes.txt"_s;
+    QFile text(notes);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray(8192, 'x'));
+    text.close();
+    const QString partial = folder() + u"partial.bak"_s;
+    ASSERT_TRUE(QFile::copy(m_backup, partial));
+    { SqliteConnection(partial).execute(u"DROP TABLE DictSize"_s); }
+    const struct {
+        const char* name;
+        QString file;
+        QString reason;
+    } cases[] = {
+        {"a page of a table overwritten", damagedCopy(3), u"已损坏"_s},
+        {"a table missing", partial, u"缺少数据表 dictsize"_s},
+        {"not a database", notes, u"notes.txt"_s},
+        {"no such file", folder() + u"missing.bak"_s, u"missing.bak"_s},
+    };
+    EXPECT_TRUE(service().verify(m_backup).verified);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BackupRecord record = service().verify(c.file);
+        EXPECT_FALSE(record.verified);
+        EXPECT_TRUE(record.reason.contains(c.reason)) << record.reason.toStdString();
+        EXPECT_TRUE(record.line().contains(u"校验失败"_s));
+    }
+}
+
+TEST_F(BackupServiceTest, InspectShowsWhatABackupHolds) {
+    connection().execute(
+        u"INSERT INTO WorkTicket (Ticket_No, RegDate) VALUES ('T-NEWEST', '2026-01-05 08:00:00')"_s);
+    connection().execute(
+        u"INSERT INTO ProdOrder (JO_No, JO_Date, DeliDate) VALUES ('JO-X', '2025-06-01', '2099-01-01')"_s);
+    service().backUp(m_backup);
+
+    const BackupContents contents = service().inspect(m_backup);
+    EXPECT_TRUE(contents.restorable()) << contents.reason.toStdString();
+    EXPECT_EQ(contents.size, QFileInfo(m_backup).size());
+    EXPECT_EQ(contents.time, QFileInfo(m_backup).lastModified());
+    EXPECT_EQ(contents.companyName, company());
+    // A planned delivery after the backup is no business done.
+    EXPECT_EQ(contents.newestBusinessDate, u"2026-01-05"_s);
+    EXPECT_TRUE(contents.otherDatabase.isEmpty());
+    const QString shown = contents.lines().join(u'\n');
+    for (const QString& part : {u"本系统数据库: 是"_s, company(), u"2026-01-05"_s, u"已校验"_s}) {
+        EXPECT_TRUE(shown.contains(part)) << shown.toStdString();
+    }
+
+    // Another company's backup is restorable but marked as another database.
+    {
+        SqliteConnection backup(m_backup);
+        setCompany(backup, u"另一家制衣厂"_s);
+    }
+    EXPECT_TRUE(service().inspect(m_backup).otherDatabase.contains(u"另一家制衣厂"_s));
+
+    const BackupContents foreign = service().inspect(damagedCopy(1));
+    EXPECT_FALSE(foreign.restorable());
+    EXPECT_TRUE(foreign.lines().join(u'\n').contains(u"不是可用的备份文件"_s));
+}
+
+TEST_F(BackupServiceTest, RestoreKeepsASafetyCopyThatRestoresLikeAnyBackup) {
+    service().backUp(m_backup);
+    const QString original = company();
+    setCompany(connection(), u"备份之后改的"_s);
+
+    const QString safety = service().restore(service().inspect(m_backup));
+    EXPECT_EQ(company(), original);
+    const QFileInfo live(connection().filePath());
+    EXPECT_EQ(QFileInfo(safety).absolutePath(), live.absolutePath());
+    EXPECT_TRUE(QFileInfo(safety).fileName().startsWith(live.completeBaseName() + u"-before-restore-"_s));
+
+    // Restored again within the same second: the new safety copy must not take the chosen file's name.
+    const QString second = service().restore(service().inspect(safety));
+    EXPECT_NE(second, safety);
+    EXPECT_EQ(company(), u"备份之后改的"_s);
+}
+
+TEST_F(BackupServiceTest, AFileThatFailsIsRefusedBeforeAnythingIsCopiedOrReplaced) {
+    service().backUp(m_backup);
+    setCompany(connection(), u"备份之后改的"_s);
+    const QStringList before = QDir(folder()).entryList(QDir::Files);
+
+    const BackupContents damaged = service().inspect(damagedCopy(3));
+    EXPECT_THROW(service().restore(damaged), ComError);
+    EXPECT_EQ(company(), u"备份之后改的"_s);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files).size(), before.size() + 1); // the damaged copy only
+
+    // A file damaged after it was inspected is checked again.
+    const BackupContents sound = service().inspect(m_backup);
+    const QString damagedLater = damagedCopy(3);
+    QFile::remove(m_backup);
+    ASSERT_TRUE(QFile::rename(damagedLater, m_backup));
+    EXPECT_THROW(service().restore(sound), ComError);
+    EXPECT_EQ(company(), u"备份之后改的"_s);
+}
+
+// The restore writes into the live file under SQLite's locks: another program that has the file
+// open sees the restored rows at its next statement, and one in the middle of a read makes the
+// restore wait and then give up, changing nothing.
+TEST_F(BackupServiceTest, ARestoreGoesThroughTheLocksOfOtherConnections) {
+    service().backUp(m_backup);
+    const QString original = company();
+    setCompany(connection(), u"备份之后改的"_s);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(connection().filePath()).constData(), &other), SQLITE_OK);
+    const auto otherCompany = [other] {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(other, "SELECT Data FROM Options WHERE Name = 'CompanyName'", -1, &statement,
+                           nullptr);
+        QString value;
+        if (sqlite3_step(statement) == SQLITE_ROW) {
+            value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        }
+        sqlite3_finalize(statement);
+        return value;
+    };
+    ASSERT_EQ(otherCompany(), u"备份之后改的"_s);
+
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN; SELECT count(*) FROM Options", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_busy_timeout(connection().handle(), 100);
+    try {
+        service().restore(service().inspect(m_backup));
+        ADD_FAILURE() << "restored under another program's read";
+    } catch (const ComError& error) {
+        EXPECT_TRUE(error.description().contains(u"其他程序"_s)) << error.what();
+    }
+    EXPECT_EQ(company(), u"备份之后改的"_s);
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    service().restore(service().inspect(m_backup));
+    EXPECT_EQ(company(), original);
+    EXPECT_EQ(otherCompany(), original);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "UPDATE Options SET Data = 'written by the other' WHERE Name = 'CompanyName'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(company(), u"written by the other"_s);
+    sqlite3_close(other);
+}
+
+} // namespace
+} // namespace qensys::test

@@ -1,0 +1,617 @@
+#include "backup/BackupDialogTest.h"
+#include "maintenance/backup/BackupProgressBar.h"
+#include "maintenance/backup/BackupRecord.h"
+#include "maintenance/schedule/ScheduleSummaryPanel.h"
+#include "maintenance/schedule/ScheduledBackup.h"
+#include "platform/db/RecordingConnection.h"
+#include "platform/db/SqliteConnection.h"
+#include "platform/error/ComError.h"
+#include "platform/os/OsServices.h"
+#include "platform/services/CommonFuncs.h"
+#include "schedule/FakeDailyTimer.h"
+#include "shell/System.h"
+#include "shell/trelSystemType.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTimeEdit>
+#include <QTimer>
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace qensys::test {
+namespace {
+
+class FrmBackupTest : public BackupDialogTest {
+protected:
+    QString iniPath() const { return folder() + u"Setting.ini"_s; }
+    QString stored(const QString& key) const { return CommonFuncs::ReadIni(key, u"Backup"_s, iniPath()); }
+    void store(const std::map<QString, QString>& values) const {
+        for (const auto& [key, value] : values) {
+            ASSERT_TRUE(CommonFuncs::WriteIni(value, key, u"Backup"_s, iniPath()));
+        }
+    }
+
+    // Opens the backup dialog, fills the file name and the kind, presses OK.
+    void backUp(const QString& file, bool scheduled, const std::function<void(QDialog&)>& more = {}) {
+        open(trelSysDataBackup, [&](QDialog& dialog) {
+            setText(dialog, u"TxtFileName"_s, file);
+            control<QRadioButton>(dialog, scheduled ? u"OptBackup_1"_s : u"OptBackup_0"_s)->setChecked(true);
+            if (more) {
+                more(dialog);
+            }
+            click(dialog, u"CmdOK"_s);
+        });
+    }
+
+    void expectLastMessage(const QString& textStart, const QString& title, MessageIcon icon) {
+        ASSERT_FALSE(messages().shown().isEmpty());
+        const MessageRequest& shown = messages().shown().last();
+        EXPECT_TRUE(shown.text.startsWith(textStart)) << shown.text.toStdString();
+        EXPECT_EQ(shown.title, title);
+        EXPECT_EQ(shown.icon, icon);
+    }
+};
+
+TEST_F(FrmBackupTest, FirstOpeningWithoutSettingsShowsTheDefaults) {
+    ASSERT_FALSE(QFile::exists(iniPath()));
+    open(trelSysDataBackup, [&](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), u"数据库备份"_s);
+        EXPECT_TRUE(control<QRadioButton>(dialog, u"OptBackup_0"_s)->isChecked());
+        EXPECT_EQ(control<QLineEdit>(dialog, u"TxtFileName"_s)->text(), QString());
+        EXPECT_EQ(control<QComboBox>(dialog, u"CmbBackupType"_s)->currentText(), u"每天"_s);
+        EXPECT_FALSE(control<QGroupBox>(dialog, u"FraBackupType_0"_s)->isHidden());
+        EXPECT_TRUE(control<QGroupBox>(dialog, u"FraBackupType_1"_s)->isHidden());
+        EXPECT_TRUE(control<QGroupBox>(dialog, u"FraBackupType_2"_s)->isHidden());
+        EXPECT_LE(
+            std::abs(control<QTimeEdit>(dialog, u"DTPStartTime"_s)->time().secsTo(QTime::currentTime())), 5);
+        for (const auto* box : {u"TxtDaily", u"TxtWeekly", u"TxtMonths1", u"TxtDaySN", u"TxtMonths2"}) {
+            EXPECT_EQ(control<QLineEdit>(dialog, QString::fromUtf16(box))->text(), u"1"_s);
+        }
+        for (int day = 0; day < 7; ++day) {
+            EXPECT_FALSE(control<QCheckBox>(dialog, u"ChkWeek_"_s + QString::number(day))->isChecked());
+        }
+        EXPECT_TRUE(control<QRadioButton>(dialog, u"OptMonth_0"_s)->isChecked());
+        EXPECT_EQ(control<QComboBox>(dialog, u"CmbWeekSN"_s)->currentText(), u"第一个"_s);
+        EXPECT_EQ(control<QComboBox>(dialog, u"CmbWeek"_s)->currentText(), u"星期一"_s);
+        EXPECT_EQ(control<QDateEdit>(dialog, u"DTPDate_0"_s)->date(), QDate::currentDate());
+        EXPECT_EQ(control<QDateEdit>(dialog, u"DTPDate_1"_s)->date(), QDate::currentDate());
+        EXPECT_FALSE(control<QCheckBox>(dialog, u"ChkEndDate"_s)->isChecked());
+        EXPECT_FALSE(control<QDateEdit>(dialog, u"DTPDate_1"_s)->isEnabled());
+    });
+    EXPECT_TRUE(messages().shown().isEmpty());
+}
+
+struct StoredCase {
+    const char* name;
+    std::map<QString, QString> values;
+    std::function<void(QDialog&)> check;
+    bool loadError;
+};
+
+TEST_F(FrmBackupTest, StoredValuesLoadByTheirRules) {
+    const auto kind = [](int expected) {
+        return [expected](QDialog& dialog) {
+            EXPECT_EQ(dialog.findChild<QComboBox*>(u"CmbBackupType"_s)->currentIndex(), expected);
+            EXPECT_FALSE(
+                dialog.findChild<QGroupBox*>(u"FraBackupType_"_s + QString::number(expected))->isHidden());
+        };
+    };
+    const StoredCase cases[] = {
+        {"monthly kind", {{u"BackupType"_s, u"2"_s}}, kind(2), false},
+        {"kind 3 leaves daily", {{u"BackupType"_s, u"3"_s}}, kind(0), false},
+        {"negative kind leaves daily", {{u"BackupType"_s, u"-1"_s}}, kind(0), false},
+        {"refused end date stops before the end-date box",
+         {{u"EndDate"_s, u"1899-12-31"_s}, {u"EndDateEnabled"_s, u"1"_s}, {u"StartDate"_s, u"2027-01-15"_s}},
+         [](QDialog& dialog) {
+             EXPECT_EQ(dialog.findChild<QDateEdit*>(u"DTPDate_0"_s)->date(), QDate(2027, 1, 15));
+             EXPECT_EQ(dialog.findChild<QDateEdit*>(u"DTPDate_1"_s)->date(), QDate::currentDate());
+             EXPECT_FALSE(dialog.findChild<QCheckBox*>(u"ChkEndDate"_s)->isChecked());
+             EXPECT_FALSE(dialog.findChild<QDateEdit*>(u"DTPDate_1"_s)->isEnabled());
+         },
+         false},
+        {"older short date form",
+         {{u"StartDate"_s, u"2027/1/5"_s}, {u"EndDate"_s, u"2028/12/31"_s}, {u"EndDateEnabled"_s, u"1"_s}},
+         [](QDialog& dialog) {
+             EXPECT_EQ(dialog.findChild<QDateEdit*>(u"DTPDate_0"_s)->date(), QDate(2027, 1, 5));
+             EXPECT_EQ(dialog.findChild<QDateEdit*>(u"DTPDate_1"_s)->date(), QDate(2028, 12, 31));
+             EXPECT_TRUE(dialog.findChild<QDateEdit*>(u"DTPDate_1"_s)->isEnabled());
+         },
+         false},
+        {"zero interval keeps the default",
+         {{u"Daily"_s, u"0"_s}, {u"Weekly"_s, u"7"_s}},
+         [](QDialog& dialog) {
+             EXPECT_EQ(dialog.findChild<QLineEdit*>(u"TxtDaily"_s)->text(), u"1"_s);
+             EXPECT_EQ(dialog.findChild<QLineEdit*>(u"TxtWeekly"_s)->text(), u"7"_s);
+         },
+         false},
+        {"an unreadable start time ends the loading",
+         {{u"BackupType"_s, u"1"_s}, {u"StartTime"_s, u"25:61:00"_s}, {u"Daily"_s, u"9"_s}},
+         [](QDialog& dialog) {
+             EXPECT_EQ(dialog.findChild<QComboBox*>(u"CmbBackupType"_s)->currentIndex(), 1);
+             EXPECT_EQ(dialog.findChild<QLineEdit*>(u"TxtDaily"_s)->text(), u"1"_s);
+             // The picker keeps its default rather than an empty time.
+             EXPECT_LE(
+                 std::abs(
+                     dialog.findChild<QTimeEdit*>(u"DTPStartTime"_s)->time().secsTo(QTime::currentTime())),
+                 5);
+         },
+         true},
+        {"an unreadable start date ends the loading, the picker keeps today",
+         {{u"StartDate"_s, u"2027-13-45"_s}},
+         [](QDialog& dialog) {
+             EXPECT_EQ(dialog.findChild<QDateEdit*>(u"DTPDate_0"_s)->date(), QDate::currentDate());
+         },
+         true},
+        {"an interval that is not a number ends the loading", {{u"Daily"_s, u"abc"_s}}, kind(0), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(iniPath());
+        store(c.values);
+        messages().clear();
+        open(trelSysDataBackup, c.check);
+        if (c.loadError) {
+            expectLastMessage(u"程序错误,请重试!"_s, u"Form_Load"_s, MessageIcon::Critical);
+            EXPECT_TRUE(messages().shown().last().text.contains(u"LoadOption"_s));
+        } else {
+            EXPECT_TRUE(messages().shown().isEmpty());
+        }
+    }
+}
+
+TEST_F(FrmBackupTest, EveryEntryIsStoredOnOkAndComesBackOnTheNextOpening) {
+    fillRows();
+    const QString file = folder() + u"round trip.bak"_s;
+    backUp(u"  "_s + file + u" "_s, false, [](QDialog& dialog) {
+        dialog.findChild<QComboBox*>(u"CmbBackupType"_s)->setCurrentIndex(2);
+        dialog.findChild<QTimeEdit*>(u"DTPStartTime"_s)->setTime(QTime(2, 30, 0));
+        dialog.findChild<QLineEdit*>(u"TxtDaily"_s)->setText(u"5"_s);
+        dialog.findChild<QLineEdit*>(u"TxtWeekly"_s)->setText(u"2"_s);
+        for (int day : {0, 2, 6}) {
+            dialog.findChild<QCheckBox*>(u"ChkWeek_"_s + QString::number(day))->setChecked(true);
+        }
+        dialog.findChild<QRadioButton*>(u"OptMonth_1"_s)->setChecked(true);
+        dialog.findChild<QLineEdit*>(u"TxtMonths1"_s)->setText(u"3"_s);
+        dialog.findChild<QLineEdit*>(u"TxtDaySN"_s)->setText(u"15"_s);
+        dialog.findChild<QLineEdit*>(u"TxtMonths2"_s)->setText(u"4"_s);
+        dialog.findChild<QComboBox*>(u"CmbWeekSN"_s)->setCurrentIndex(4);
+        dialog.findChild<QComboBox*>(u"CmbWeek"_s)->setCurrentIndex(6);
+        dialog.findChild<QCheckBox*>(u"ChkEndDate"_s)->setChecked(true);
+        dialog.findChild<QDateEdit*>(u"DTPDate_0"_s)->setDate(QDate(2027, 1, 15));
+        dialog.findChild<QDateEdit*>(u"DTPDate_1"_s)->setDate(QDate(2027, 12, 31));
+    });
+    expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // Stored as typed, sent trimmed.
+    EXPECT_EQ(stored(u"BackupFile"_s), u"  "_s + file + u" "_s);
+    EXPECT_TRUE(QFile::exists(file));
+    const std::map<QString, QString> forms{
+        {u"BackupType"_s, u"2"_s},
+        {u"StartTime"_s, u"02:30:00"_s},
+        {u"Week0"_s, u" 1"_s},
+        {u"Week1"_s, u" 0"_s},
+        {u"MonthMode"_s, u"1"_s},
+        {u"WeekSN"_s, u"4"_s},
+        {u"Week"_s, u"6"_s},
+        {u"EndDateEnabled"_s, u"1"_s},
+        {u"StartDate"_s, u"2027-01-15"_s},
+        {u"EndDate"_s, u"2027-12-31"_s},
+    };
+    for (const auto& [key, form] : forms) {
+        EXPECT_EQ(stored(key), form) << key.toStdString();
+    }
+
+    open(trelSysDataBackup, [&](QDialog& dialog) {
+        EXPECT_EQ(control<QLineEdit>(dialog, u"TxtFileName"_s)->text(), u"  "_s + file + u" "_s);
+        EXPECT_EQ(control<QComboBox>(dialog, u"CmbBackupType"_s)->currentIndex(), 2);
+        EXPECT_FALSE(control<QGroupBox>(dialog, u"FraBackupType_2"_s)->isHidden());
+        EXPECT_EQ(control<QTimeEdit>(dialog, u"DTPStartTime"_s)->time(), QTime(2, 30, 0));
+        EXPECT_EQ(control<QLineEdit>(dialog, u"TxtDaily"_s)->text(), u"5"_s);
+        EXPECT_EQ(control<QLineEdit>(dialog, u"TxtWeekly"_s)->text(), u"2"_s);
+        for (int day = 0; day < 7; ++day) {
+            EXPECT_EQ(control<QCheckBox>(dialog, u"ChkWeek_"_s + QString::number(day))->isChecked(),
+                      day == 0 || day == 2 || day == 6);
+        }
+        EXPECT_TRUE(control<QRadioButton>(dialog, u"OptMonth_1"_s)->isChecked());
+        EXPECT_EQ(control<QLineEdit>(dialog, u"TxtMonths1"_s)->text(), u"3"_s);
+        EXPECT_EQ(control<QLineEdit>(dialog, u"TxtDaySN"_s)->text(), u"15"_s);
+        EXPECT_EQ(control<QLineEdit>(dialog, u"TxtMonths2"_s)->text(), u"4"_s);
+        EXPECT_EQ(control<QComboBox>(dialog, u"CmbWeekSN"_s)->currentIndex(), 4);
+        EXPECT_EQ(control<QComboBox>(dialog, u"CmbWeek"_s)->currentIndex(), 6);
+        EXPECT_TRUE(control<QCheckBox>(dialog, u"ChkEndDate"_s)->isChecked());
+        EXPECT_TRUE(control<QDateEdit>(dialog, u"DTPDate_1"_s)->isEnabled());
+        EXPECT_EQ(control<QDateEdit>(dialog, u"DTPDate_0"_s)->date(), QDate(2027, 1, 15));
+        EXPECT_EQ(control<QDateEdit>(dialog, u"DTPDate_1"_s)->date(), QDate(2027, 12, 31));
+    });
+}
+
+TEST_F(FrmBackupTest, EmbeddedBackupIsACompleteCopyThatOpensAsTheSameDatabase) {
+    fillRows();
+    // A rollback journal lets the file be copied as it is; a WAL database goes page by page.
+    for (const char* journal : {"DELETE", "WAL"}) {
+        SCOPED_TRACE(journal);
+        ASSERT_EQ(sqlite3_exec(connection().handle(),
+                               QByteArray("PRAGMA journal_mode=").append(journal).constData(), nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        const QString file = folder() + u"it's a copy.bak"_s;
+        connection().execute(u"UPDATE Options SET Data = ? WHERE Name = (SELECT MIN(Name) FROM Options)"_s,
+                             {QString::fromLatin1(journal)});
+        messages().clear();
+        backUp(file, false);
+        expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
+
+        {
+            SqliteConnection copy(file);
+            for (const QString& sql :
+                 {u"SELECT COUNT(*) AS N FROM Options"_s, u"SELECT COUNT(*) AS N FROM DictSize"_s,
+                  u"SELECT Name, Data FROM Options ORDER BY Name"_s}) {
+                EXPECT_EQ(copy.execute(sql).rows(), connection().execute(sql).rows()) << sql.toStdString();
+            }
+            EXPECT_EQ(copy.execute(u"SELECT MIN(Data) AS D FROM Options WHERE Data = ?"_s,
+                                   {QString::fromLatin1(journal)})
+                          .text(u"D"_s),
+                      QString::fromLatin1(journal));
+        }
+        // Nothing is left beside it.
+        EXPECT_EQ(QDir(folder()).entryList({u"it's a copy.bak*"_s}, QDir::Files),
+                  QStringList{u"it's a copy.bak"_s});
+    }
+}
+
+TEST_F(FrmBackupTest, ABlankFileNameIsRefusedBeforeAnythingIsStoredOrSent) {
+    RecordingConnection recording;
+    system().setConnect(&recording);
+    backUp(u"   "_s, false);
+    expectLastMessage(u"请选择备份的文件名!"_s, u"错误"_s, MessageIcon::Critical);
+    EXPECT_FALSE(QFile::exists(iniPath()));
+    EXPECT_TRUE(recording.statements().isEmpty());
+}
+
+TEST_F(FrmBackupTest, ImmediateBackupSendsTheTrimmedStatementInsideTheTransaction) {
+    RecordingConnection recording;
+    system().setConnect(&recording);
+    system().setDBName(u"Prod"_s);
+    backUp(u" D:\\bak\\prod.bak  "_s, false);
+    const QStringList expected{
+        u"BEGIN TRANSACTION"_s,
+        u"BACKUP DATABASE  [Prod] TO DISK=N'D:\\bak\\prod.bak' WITH  DESCRIPTION=N'Backup by "
+        u"ZelkorSoft',INIT,"
+        u"NOUNLOAD,NAME = N'Backup by ZelkorSoft',SKIP,STATS=10,NOFORMAT"_s,
+        u"COMMIT TRANSACTION"_s,
+        u"RESTORE VERIFYONLY FROM DISK = N'D:\\bak\\prod.bak'"_s,
+        u"RESTORE HEADERONLY FROM DISK = N'D:\\bak\\prod.bak'"_s,
+    };
+    EXPECT_EQ(recording.statements(), expected);
+    EXPECT_EQ(recording.commandTimeout(), 3000);
+    ASSERT_EQ(messages().shown().size(), 1);
+    expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
+}
+
+struct FailureCase {
+    const char* name;
+    const char16_t* failOn;
+    const char16_t* description;
+    const char16_t* message;
+    qint32 number;
+    bool scheduled;
+};
+
+TEST_F(FrmBackupTest, FailuresRollBackRestoreThePointerAndKeepTheSettings) {
+    const FailureCase cases[] = {
+        {"the server names the file", u"BACKUP DATABASE",
+         u"Cannot open backup device 'D:\\bak\\prod.bak'. Operating system error 3.",
+         u"备份文件名不正确，请重新设置！", ErrorNumber::CommandRefused, false},
+        {"a refused command that does not name the file", u"BACKUP DATABASE",
+         u"BACKUP DATABASE permission denied in database 'Prod'.", u"备份失败,请重新备份!",
+         ErrorNumber::CommandRefused, false},
+        {"another error naming the file", u"BACKUP DATABASE", u"D:\\bak\\prod.bak", u"备份失败,请重新备份!",
+         ErrorNumber::Application, false},
+        {"the job installation fails", u"EXECUTE P_BackupData", u"The specified @job_name does not exist.",
+         u"备份失败,请重新备份!", ErrorNumber::CommandRefused, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(iniPath());
+        messages().clear();
+        RecordingConnection recording;
+        recording.scriptFailure(QString::fromUtf16(c.failOn),
+                                ComError(c.number, QString::fromUtf16(c.description), u"Microsoft OLE DB"_s));
+        system().setConnect(&recording);
+        system().setDBName(u"Prod"_s);
+        backUp(u"D:\\bak\\prod.bak"_s, c.scheduled);
+
+        ASSERT_EQ(messages().shown().size(), 1);
+        expectLastMessage(QString::fromUtf16(c.message), u"错误"_s, MessageIcon::Critical);
+        EXPECT_EQ(recording.statements().last(), u"ROLLBACK TRANSACTION"_s);
+        EXPECT_FALSE(recording.statements().contains(u"COMMIT TRANSACTION"_s));
+        EXPECT_EQ(stored(u"BackupFile"_s), u"D:\\bak\\prod.bak"_s);
+        EXPECT_EQ(stored(u"BackupType"_s), u"0"_s);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+}
+
+TEST_F(FrmBackupTest, ScheduledBackupOnTheEmbeddedDatabaseInstallsAnOperatingSystemTimer) {
+    auto timer = std::make_unique<FakeDailyTimer>();
+    FakeDailyTimer& tasks = *timer;
+    OsServices::setDailyTimer(std::move(timer));
+    ScheduledBackup::setProgram(QCoreApplication::applicationFilePath());
+    const QString file = folder() + u"job.bak"_s;
+
+    tasks.failure = u"crontab: command not found"_s;
+    backUp(file, true);
+    expectLastMessage(u"备份失败,请重新备份!"_s, u"错误"_s, MessageIcon::Critical);
+    EXPECT_TRUE(messages().shown().last().text.contains(u"crontab: command not found"_s));
+    EXPECT_TRUE(tasks.tasks.empty());
+    EXPECT_EQ(stored(u"BackupFile"_s), file);
+
+    tasks.failure.clear();
+    backUp(file, true, [](QDialog& dialog) {
+        dialog.findChild<QTimeEdit*>(u"DTPStartTime"_s)->setTime(QTime(2, 30, 0));
+    });
+    expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
+    ASSERT_EQ(tasks.tasks.size(), 1U);
+    const DailyTask& task = tasks.tasks.begin()->second;
+    EXPECT_EQ(task.at, QTime(2, 30, 0));
+    EXPECT_EQ(task.command.mid(1), (QStringList{u"--db"_s, connection().location(), u"--app-dir"_s, folder(),
+                                                u"schedule"_s, u"run"_s}));
+    EXPECT_FALSE(connection().inTransaction());
+    EXPECT_FALSE(QFile::exists(file));
+
+    OsServices::setDailyTimer(nullptr);
+    ScheduledBackup::setProgram({});
+}
+
+TEST_F(FrmBackupTest, SqlServerWithoutAgentOffersTheTimerBeforeInstallingTheJob) {
+    auto timer = std::make_unique<FakeDailyTimer>();
+    FakeDailyTimer& tasks = *timer;
+    OsServices::setDailyTimer(std::move(timer));
+    ScheduledBackup::setProgram(QCoreApplication::applicationFilePath());
+    for (const bool takeTimer : {false, true}) {
+        SCOPED_TRACE(takeTimer);
+        messages().clear();
+        // A SQL Server whose edition has no agent.
+        RecordingConnection recording;
+        recording.setBackend(Connection::Backend::SqlServer);
+        recording.setLocation(u"DRIVER={FreeTDS};Server=s;Database=Prod"_s);
+        recording.scriptResult(u"SERVERPROPERTY('EngineEdition')"_s, Recordset({u"EngineEdition"_s}, {{4}}));
+        system().setConnect(&recording);
+        system().setDBName(u"Prod"_s);
+        messages().pushAnswer(takeTimer ? MessageAnswer::Yes : MessageAnswer::No);
+        backUp(u"D:\\bak\\prod.bak"_s, true);
+        ASSERT_GE(messages().shown().size(), 1);
+        EXPECT_TRUE(messages().shown().first().text.contains(u"没有 SQL Server 代理"_s));
+        EXPECT_EQ(recording.statements().contains(u"EXECUTE P_BackupData"_s), !takeTimer);
+        EXPECT_EQ(tasks.tasks.size(), takeTimer ? 1U : 0U);
+    }
+    OsServices::setDailyTimer(nullptr);
+    ScheduledBackup::setProgram({});
+}
+
+TEST_F(FrmBackupTest, TheScheduleSummaryFollowsTheControlsForAScheduledBackupOnly) {
+    open(trelSysDataBackup, [&](QDialog& dialog) {
+        auto* summary = dialog.findChild<ScheduleSummaryPanel*>();
+        ASSERT_NE(summary, nullptr);
+        summary->setClock([] { return QDateTime(QDate(2027, 1, 10), QTime(0, 0)); });
+        EXPECT_TRUE(summary->isHidden());
+        control<QRadioButton>(dialog, u"OptBackup_1"_s)->setChecked(true);
+        EXPECT_FALSE(summary->isHidden());
+
+        control<QDateEdit>(dialog, u"DTPDate_0"_s)->setDate(QDate(2027, 1, 15));
+        control<QTimeEdit>(dialog, u"DTPStartTime"_s)->setTime(QTime(2, 30, 0));
+        control<QComboBox>(dialog, u"CmbBackupType"_s)->setCurrentIndex(1);
+        EXPECT_TRUE(summary->text().startsWith(u"没有选择星期几"_s)) << summary->text().toStdString();
+        control<QCheckBox>(dialog, u"ChkWeek_0"_s)->setChecked(true);
+        control<QCheckBox>(dialog, u"ChkWeek_2"_s)->setChecked(true);
+        EXPECT_EQ(summary->text(), u"每周的星期一、星期三 02:30:00 执行备份，自 2027-01-15 起，无结束日期。\n"
+                                   "接下来的执行时间:\n"
+                                   "    2027-01-18 02:30:00 星期一\n"
+                                   "    2027-01-20 02:30:00 星期三\n"
+                                   "    2027-01-25 02:30:00 星期一"_s);
+        setText(dialog, u"TxtWeekly"_s, u"x"_s);
+        EXPECT_TRUE(summary->text().startsWith(u"间隔周数“x”"_s));
+        control<QRadioButton>(dialog, u"OptBackup_0"_s)->setChecked(true);
+        EXPECT_TRUE(summary->isHidden());
+    });
+}
+
+TEST_F(FrmBackupTest, AnEmbeddedBackupPlaceThatCannotTakeTheFileAsksForAnotherFileName) {
+    fillRows();
+    const QString rows = scalar(u"SELECT COUNT(*) FROM Options"_s);
+    // A file that is not a backup is somebody's document: never written over.
+    const QString notes = folder() + u"notes.txt"_s;
+    QFile document(notes);
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+    document.write("minutes of the meeting");
+    document.close();
+    const struct {
+        QString file;
+        QString reason;
+    } cases[] = {
+        {folder() + u"no such folder/x.bak"_s, u"the folder does not exist"_s},
+        {folder(), u"it is a folder"_s},
+        {connection().filePath(), u"the database file itself"_s},
+        {notes, u"not a database backup"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        messages().clear();
+        backUp(c.file, false);
+        expectLastMessage(u"备份文件名不正确，请重新设置！"_s, u"错误"_s, MessageIcon::Critical);
+        EXPECT_TRUE(messages().shown().last().text.contains(u"错误描述:"_s + u"Cannot open backup device"_s));
+        EXPECT_TRUE(messages().shown().last().text.contains(c.reason))
+            << messages().shown().last().text.toStdString();
+        EXPECT_FALSE(connection().inTransaction());
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM Options"_s), rows);
+    }
+    EXPECT_FALSE(QFile::exists(folder() + u"no such folder/x.bak"_s));
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files).filter(u".bak"_s), QStringList());
+    ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+    EXPECT_EQ(document.readAll(), "minutes of the meeting");
+}
+
+TEST_F(FrmBackupTest, AVerifiedBackupShowsItsLineNowAndOnTheNextOpening) {
+    fillRows();
+    const QString file = folder() + u"verified.bak"_s;
+    QString shown;
+    backUp(file, false, [&](QDialog& dialog) {
+        EXPECT_EQ(control<QLabel>(dialog, u"LblBackupResult"_s)->text(), u"尚无备份记录"_s);
+        QObject::connect(control<QAbstractButton>(dialog, u"CmdOK"_s), &QAbstractButton::clicked, &dialog,
+                         [&] { shown = dialog.findChild<QLabel*>(u"LblBackupResult"_s)->text(); });
+    });
+    expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
+    for (const QString& part : {file, BackupRecord::sizeText(QFileInfo(file).size()), u"已校验"_s,
+                                QDate::currentDate().toString(u"yyyy-MM-dd"_s)}) {
+        EXPECT_TRUE(shown.contains(part)) << shown.toStdString();
+    }
+    open(trelSysDataBackup, [&](QDialog& dialog) {
+        EXPECT_EQ(control<QLabel>(dialog, u"LblBackupResult"_s)->text(), shown);
+        EXPECT_TRUE(control<QProgressBar>(dialog, u"PrgBackup"_s)->isHidden());
+    });
+}
+
+TEST_F(FrmBackupTest, AFailedVerificationIsAnErrorAndNotASuccess) {
+    RecordingConnection recording;
+    recording.scriptFailure(u"RESTORE VERIFYONLY"_s,
+                            ComError(ErrorNumber::CommandRefused,
+                                     u"The media family on device is incorrectly formed."_s,
+                                     u"Microsoft OLE DB"_s));
+    system().setConnect(&recording);
+    system().setDBName(u"Prod"_s);
+    backUp(u"D:\\bak\\prod.bak"_s, false);
+    ASSERT_EQ(messages().shown().size(), 1);
+    expectLastMessage(u"备份失败,请重新备份!"_s, u"错误"_s, MessageIcon::Critical);
+    EXPECT_TRUE(messages().shown().last().text.contains(u"incorrectly formed"_s));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    const BackupRecord kept = BackupRecord::load(iniPath(), u"Prod"_s);
+    EXPECT_FALSE(kept.verified);
+    EXPECT_TRUE(kept.reason.contains(u"incorrectly formed"_s));
+}
+
+// A backup of more than a few megabytes moves the bar beside the result line while the pointer
+// stays the hourglass, and the dialog keeps handling its events (here a timer) meanwhile.
+TEST_F(FrmBackupTest, ALargeBackupShowsItsProgressAndKeepsTheDialogAlive) {
+    fillRows();
+    connection().execute(u"CREATE TABLE Ballast (Data BLOB)"_s);
+    connection().execute(
+        u"INSERT INTO Ballast SELECT randomblob(65536) FROM (WITH RECURSIVE n(x) AS (SELECT 1 "
+        u"UNION ALL SELECT x + 1 FROM n WHERE x < 160) SELECT x FROM n)"_s);
+    ASSERT_GT(QFileInfo(connection().filePath()).size(), BackupProgressBar::ShownFrom * 2);
+    struct Seen {
+        int value;
+        bool visible;
+        bool hourglass;
+    };
+    QList<Seen> seen;
+    bool timerRan = false;
+    const QString file = folder() + u"large.bak"_s;
+    backUp(file, false, [&](QDialog& dialog) {
+        auto* bar = control<QProgressBar>(dialog, u"PrgBackup"_s);
+        QObject::connect(bar, &QProgressBar::valueChanged, bar, [&seen, bar](int value) {
+            const QCursor* pointer = QGuiApplication::overrideCursor();
+            seen.append({value, bar->isVisible(), pointer != nullptr && pointer->shape() == Qt::WaitCursor});
+        });
+        QTimer::singleShot(0, &dialog, [&timerRan] { timerRan = true; });
+    });
+    expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
+    QList<Seen> copying;
+    std::copy_if(seen.cbegin(), seen.cend(), std::back_inserter(copying),
+                 [](const Seen& s) { return s.value > 0; });
+    ASSERT_GE(copying.size(), 2);
+    EXPECT_EQ(copying.last().value, 1000);
+    EXPECT_TRUE(std::all_of(copying.cbegin(), copying.cend(),
+                            [](const Seen& s) { return s.visible && s.hourglass; }));
+    EXPECT_TRUE(timerRan);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// The stored values are a convenience; neither a refused stored time or date nor a settings
+// file that cannot be written stops the backup or stores an empty picker value.
+TEST_F(FrmBackupTest, StoredValuesThatFailNeverStopTheBackupNorComeBackEmpty) {
+    fillRows();
+    const QString file = folder() + u"kept.bak"_s;
+    store({{u"StartTime"_s, u"25:61:00"_s}});
+    backUp(file, false);
+    expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
+    EXPECT_LE(std::abs(QTime::fromString(stored(u"StartTime"_s), u"HH:mm:ss"_s).secsTo(QTime::currentTime())),
+              5);
+    store({{u"StartDate"_s, u"2027-13-45"_s}});
+    backUp(file, false);
+    EXPECT_EQ(stored(u"StartDate"_s), QDate::currentDate().toString(u"yyyy-MM-dd"_s));
+
+    QFile::remove(iniPath());
+    ASSERT_TRUE(QDir(folder()).mkdir(u"Setting.ini"_s)); // cannot be written as a file
+    QFile::remove(file);
+    messages().clear();
+    backUp(file, false);
+    expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
+    EXPECT_TRUE(QFile::exists(file));
+}
+
+// A backup killed midway leaves its partial file; the next backup to the same file removes it,
+// unless a backup that is still running holds it.
+TEST_F(FrmBackupTest, LeftoversOfAKilledBackupGoWithTheNextOne) {
+    fillRows();
+    const QString file = folder() + u"nightly.bak"_s;
+    const QString stale = file + u".partial-Ab12Cd"_s;
+    const QString running = file + u".partial-Ef34Gh"_s;
+    for (const QString& leftover : {stale, running}) {
+        QFile partial(leftover);
+        ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
+        partial.write(QByteArray(4096, '\0'));
+    }
+    const int held = ::open(QFile::encodeName(running).constData(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    backUp(file, false);
+    ::close(held);
+    expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_TRUE(QFile::exists(running));
+}
+
+// A disk that fills up mid-copy: the Part's message, the system's reason below it, no file.
+TEST_F(FrmBackupTest, AFullDiskKeepsTheMessageAndGivesTheSystemsReason) {
+    fillRows();
+    const QString file = folder() + u"full.bak"_s;
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 8192; // smaller than the database: the copy stops as on a full disk
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    backUp(file, false);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    expectLastMessage(u"备份文件名不正确，请重新设置！"_s, u"错误"_s, MessageIcon::Critical);
+    EXPECT_TRUE(messages().shown().last().text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << messages().shown().last().text.toStdString();
+    EXPECT_EQ(QDir(folder()).entryList({u"full.bak*"_s}, QDir::Files), QStringList());
+}
+
+} // namespace
+} // namespace qensys::test

@@ -1,0 +1,152 @@
+#include "maintenance/schedule/ScheduledBackup.h"
+
+#include "maintenance/schedule/BackupRotation.h"
+#include "platform/services/CommonFuncs.h"
+#include "schedule/FakeDailyTimer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace qensys::test {
+namespace {
+
+TEST(BackupRotationTest, EachRunGetsItsOwnFileNamedAfterTheConfiguredOne) {
+    const QDateTime run(QDate(2027, 1, 21), QTime(2, 30, 5));
+    const struct {
+        const char* configured;
+        const char* stamped;
+    } cases[]{
+        {"/srv/bak/prod.bak", "/srv/bak/prod_20270121-023005.bak"},
+        {"/srv/bak/prod", "/srv/bak/prod_20270121-023005"},
+        {"/srv/v1.2/prod.tar.bak", "/srv/v1.2/prod.tar_20270121-023005.bak"},
+        {"D:\\bak\\prod.bak", "D:\\bak\\prod_20270121-023005.bak"},
+        {"/srv/bak/.hidden", "/srv/bak/.hidden_20270121-023005"},
+    };
+    for (const auto& example : cases) {
+        EXPECT_EQ(BackupRotation(QString::fromLatin1(example.configured)).fileFor(run),
+                  QString::fromLatin1(example.stamped));
+    }
+}
+
+class ScheduledBackupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_settings.BackupFile = m_dir.filePath(u"bak/prod.bak"_s);
+        m_settings.BackupType = BackupSettings::Weekly;
+        m_settings.WeekDays.at(0) = true; // Mondays
+        m_settings.StartTime = QTime(2, 30);
+        m_settings.StartDate = QDate(2027, 1, 1);
+        m_settings.EndDate = m_settings.StartDate;
+        QDir().mkpath(m_dir.filePath(u"bak"_s));
+        QDir().mkpath(app());
+    }
+    QString app() const { return m_dir.path() + u"/app/"_s; }
+    ScheduledBackup schedule() { return {app(), Connection::Backend::Embedded, u"/data/prod.db"_s, m_timer}; }
+    QStringList logLines() const {
+        QFile log(app() + u"ScheduledBackup.log"_s);
+        return log.open(QIODevice::ReadOnly)
+                   ? QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                   : QStringList();
+    }
+    // The back-up step of a run: writes a small file, or fails.
+    ScheduledBackup::BackUp writer(QStringList& written, bool fail = false) {
+        return [&written, fail](const QString& file) {
+            if (fail) {
+                throw ComError(ErrorNumber::CommandRefused, u"disk full"_s, u"test"_s);
+            }
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write("12345");
+            written.append(file);
+        };
+    }
+
+    QTemporaryDir m_dir;
+    FakeDailyTimer m_timer;
+    BackupSettings m_settings;
+};
+
+TEST_F(ScheduledBackupTest, InstallKeepsTheSettingsAndOneDailyTaskPerDatabase) {
+    const QString program = QCoreApplication::applicationFilePath();
+    schedule().install(m_settings, QDate(2027, 1, 6), program);
+    m_settings.StartTime = QTime(4, 0);
+    schedule().install(m_settings, QDate(2027, 1, 6), program);
+
+    ASSERT_EQ(m_timer.tasks.size(), 1U);
+    const DailyTask& task = m_timer.tasks.begin()->second;
+    EXPECT_EQ(task.name, schedule().taskName());
+    EXPECT_EQ(task.at, QTime(4, 0));
+    EXPECT_EQ(task.command, (QStringList{program, u"--db"_s, u"/data/prod.db"_s, u"--app-dir"_s, app(),
+                                         u"schedule"_s, u"run"_s}));
+    const auto installed = schedule().installed();
+    ASSERT_TRUE(installed);
+    EXPECT_EQ(installed->installedOn, QDate(2027, 1, 6));
+    EXPECT_EQ(installed->settings.StartTime, QTime(4, 0));
+    EXPECT_TRUE(installed->entry);
+
+    // Another database gets its own task.
+    ScheduledBackup other(app(), Connection::Backend::Embedded, u"/data/other.db"_s, m_timer);
+    EXPECT_NE(other.taskName(), schedule().taskName());
+
+    schedule().remove();
+    EXPECT_TRUE(m_timer.tasks.empty());
+    EXPECT_FALSE(schedule().installed());
+}
+
+TEST_F(ScheduledBackupTest, AFailedInstallLeavesNothingBehind) {
+    m_timer.failure = u"crontab: command not found"_s;
+    EXPECT_THROW(schedule().install(m_settings, QDate(2027, 1, 6), QCoreApplication::applicationFilePath()),
+                 ComError);
+    EXPECT_FALSE(schedule().installed());
+    m_timer.failure.clear();
+    EXPECT_THROW(schedule().install(m_settings, QDate(2027, 1, 6), m_dir.filePath(u"no-such-program"_s)),
+                 ComError);
+    EXPECT_TRUE(m_timer.tasks.empty());
+}
+
+TEST_F(ScheduledBackupTest, RunsOnlyOnRunDaysKeepsTheNewestFilesAndLogsEachRun) {
+    ASSERT_TRUE(CommonFuncs::WriteIni(u"2"_s, u"Keep"_s, u"ScheduledBackup"_s, app() + u"Setting.ini"_s));
+    schedule().install(m_settings, QDate(2027, 1, 1), QCoreApplication::applicationFilePath());
+    QStringList written;
+    // 2027-01-04 and 01-11 are Mondays.
+    EXPECT_EQ(schedule().run(QDateTime(QDate(2027, 1, 5), QTime(2, 30)), writer(written)),
+              ScheduledBackup::RunResult::NotToday);
+    EXPECT_TRUE(written.isEmpty());
+    EXPECT_TRUE(logLines().isEmpty());
+    for (const QDate day : {QDate(2027, 1, 4), QDate(2027, 1, 11), QDate(2027, 1, 18)}) {
+        EXPECT_EQ(schedule().run(QDateTime(day, QTime(2, 30)), writer(written)),
+                  ScheduledBackup::RunResult::Done);
+    }
+    EXPECT_EQ(written.first(), m_dir.filePath(u"bak/prod_20270104-023000.bak"_s));
+    EXPECT_EQ(QDir(m_dir.filePath(u"bak"_s)).entryList(QDir::Files),
+              (QStringList{u"prod_20270111-023000.bak"_s, u"prod_20270118-023000.bak"_s}));
+    ASSERT_EQ(logLines().size(), 3);
+    EXPECT_EQ(logLines().last(), u"2027-01-18 02:30:00\t"_s + written.last() + u"\t5\t成功"_s);
+
+    EXPECT_THROW(schedule().run(QDateTime(QDate(2027, 1, 25), QTime(2, 30)), writer(written, true)),
+                 ComError);
+    EXPECT_EQ(logLines().last(), u"2027-01-25 02:30:00\t"_s +
+                                     m_dir.filePath(u"bak/prod_20270125-023000.bak"_s) +
+                                     u"\t-\t失败: disk full"_s);
+    // A failed run deletes none of the kept files.
+    EXPECT_EQ(QDir(m_dir.filePath(u"bak"_s)).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(ScheduledBackupTest, RunWithoutAnInstalledScheduleSaysSo) {
+    QStringList written;
+    try {
+        schedule().run(QDateTime::currentDateTime(), writer(written));
+        FAIL() << "ran";
+    } catch (const ComError& error) {
+        EXPECT_EQ(error.description(), u"此数据库没有安装定时备份。"_s);
+    }
+}
+
+} // namespace
+} // namespace qensys::test
