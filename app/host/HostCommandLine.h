@@ -10,6 +10,7 @@ namespace qensys::host {
 // What the demo host was asked to do.
 struct HostCommandLine {
     QString databaseFile;     // --db; the sample database in the user's data folder when empty
+    bool createSample = false; // --create-sample: the sample database is created in databaseFile
     QString odbcConnection;   // --odbc; SQL Server through ODBC instead of a database file
     QString screenshotFolder; // --screenshots; empty: a window on the display
     QString operatorNo = QStringLiteral("0001");
