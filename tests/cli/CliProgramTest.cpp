@@ -406,6 +406,7 @@ TEST_F(CliProgramTest, ACrontabEntryIsRefusedWhileNoCronDaemonRuns) {
     EXPECT_TRUE(readFile(u"crontab.txt"_s).contains(u"# qensys:qensys-backup-"_s));
     daemon.kill();
     daemon.waitForFinished();
+    EXPECT_TRUE(runJson({u"schedule"_s, u"show"_s}).value(u"inactive"_s).toString().startsWith(u"cron 守护进程没有运行"_s));
 }
 
 } // namespace
