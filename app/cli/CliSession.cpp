@@ -15,8 +15,8 @@ using namespace Qt::StringLiterals;
 namespace qensys::cli {
 
 CliSession::CliSession(SessionOptions options) : m_options(std::move(options)) {
-    m_appPath = m_options.appFolder.isEmpty() ? sample::defaultAppFolder()
-                                              : QDir(m_options.appFolder).absolutePath();
+    m_appPath =
+        m_options.appFolder.isEmpty() ? sample::defaultAppFolder() : QDir(m_options.appFolder).absolutePath();
     if (!m_appPath.endsWith(u'/')) {
         m_appPath += u'/';
     }
@@ -57,7 +57,8 @@ Connection& CliSession::connection() {
 }
 
 Connection::Backend CliSession::backend() const {
-    return m_options.odbcConnection.isEmpty() ? Connection::Backend::Embedded : Connection::Backend::SqlServer;
+    return m_options.odbcConnection.isEmpty() ? Connection::Backend::Embedded
+                                              : Connection::Backend::SqlServer;
 }
 
 QString CliSession::location() const {
@@ -67,7 +68,8 @@ QString CliSession::location() const {
     if (backend() == Connection::Backend::SqlServer) {
         return m_options.odbcConnection;
     }
-    return QFileInfo(m_options.databaseFile.isEmpty() ? sample::defaultDatabaseFile() : m_options.databaseFile)
+    return QFileInfo(m_options.databaseFile.isEmpty() ? sample::defaultDatabaseFile()
+                                                      : m_options.databaseFile)
         .absoluteFilePath();
 }
 

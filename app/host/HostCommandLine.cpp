@@ -56,7 +56,8 @@ HostCommandLine HostCommandLine::parse(const QCoreApplication& app) {
         usageError(u"--db and --odbc exclude each other"_s);
     }
     // An empty name (a script's unset variable) is not the sample database.
-    for (const auto& [name, valueName] : {std::pair{u"db"_s, u"FILE"_s}, std::pair{u"odbc"_s, u"CONNECTION"_s}}) {
+    for (const auto& [name, valueName] :
+         {std::pair{u"db"_s, u"FILE"_s}, std::pair{u"odbc"_s, u"CONNECTION"_s}}) {
         if (parser.isSet(name) && parser.value(name).isEmpty()) {
             usageError(u"选项 --%1 需要 %2"_s.arg(name, valueName));
         }

@@ -29,7 +29,8 @@ protected:
         QDir().mkpath(path(u"runtime/systemd"_s));
         QFile socket(path(u"runtime/systemd/private"_s));
         ASSERT_TRUE(socket.open(QIODevice::WriteOnly));
-        writeProgram(u"systemctl"_s, "#!/bin/sh\necho \"$@\" >> '" + path(u"systemctl.log"_s).toUtf8() + "'\n");
+        writeProgram(u"systemctl"_s,
+                     "#!/bin/sh\necho \"$@\" >> '" + path(u"systemctl.log"_s).toUtf8() + "'\n");
     }
 
     int run(const QStringList& arguments, const QByteArray& input = {}) {
@@ -279,8 +280,8 @@ TEST_F(CliProgramTest, ANamedDatabaseThatIsNotThereIsAnErrorNeverANewSample) {
     };
     for (const auto& example : cases) {
         SCOPED_TRACE(example.globals.join(u' ').toStdString());
-        EXPECT_EQ(runWith(example.globals + QStringList{u"--app-dir"_s, path(u"app"_s), u"options"_s, u"get"_s,
-                                                        u"CompanyName"_s}),
+        EXPECT_EQ(runWith(example.globals + QStringList{u"--app-dir"_s, path(u"app"_s), u"options"_s,
+                                                        u"get"_s, u"CompanyName"_s}),
                   example.exitCode);
         if (example.message == nullptr) {
             EXPECT_EQ(failure(), u"qensys: 数据库文件 \"%1\" 无法打开: 文件不存在"_s.arg(missing))
@@ -312,8 +313,8 @@ TEST_F(CliProgramTest, AScheduledRunOfAMissingOrUnreadableDatabaseFailsLogsWhyAn
     ASSERT_EQ(kept.size(), 1);
 
     // What the timer starts, word for word.
-    const QStringList timerCommand{u"--db"_s, database(), u"--app-dir"_s, path(u"app"_s), u"schedule"_s,
-                                   u"run"_s};
+    const QStringList timerCommand{u"--db"_s,      database(),    u"--app-dir"_s,
+                                   path(u"app"_s), u"schedule"_s, u"run"_s};
     const struct {
         const char* what;
         QByteArray content; // of the database file; empty: there is none
@@ -358,7 +359,8 @@ TEST_F(CliProgramTest, ScheduleInstallRefusesAPlanWithNoRunAndSaysWhenTheInstall
     };
     for (const auto& example : never) {
         SCOPED_TRACE(example.plan);
-        writeSettings(u"[Backup]\nBackupFile=%1\nStartTime=02:30:00\n"_s.arg(file) + QString::fromUtf8(example.plan));
+        writeSettings(u"[Backup]\nBackupFile=%1\nStartTime=02:30:00\n"_s.arg(file) +
+                      QString::fromUtf8(example.plan));
         EXPECT_EQ(run({u"schedule"_s, u"install"_s}), 1);
         EXPECT_EQ(failure(), QString::fromUtf8(example.reason)) << m_stderr.toStdString();
         EXPECT_FALSE(m_stdout.contains(u"备份成功!"_s));
@@ -367,9 +369,11 @@ TEST_F(CliProgramTest, ScheduleInstallRefusesAPlanWithNoRunAndSaysWhenTheInstall
         EXPECT_EQ(runJson({u"schedule"_s, u"show"_s}).value(u"installed"_s), false);
     }
 
-    writeSettings(u"[Backup]\nBackupFile=%1\nBackupType=0\nStartTime=02:30:00\nStartDate=2040-01-10\n"_s.arg(file));
+    writeSettings(
+        u"[Backup]\nBackupFile=%1\nBackupType=0\nStartTime=02:30:00\nStartDate=2040-01-10\n"_s.arg(file));
     ASSERT_EQ(run({u"schedule"_s, u"install"_s}), 0) << m_stderr.toStdString();
-    EXPECT_TRUE(m_stdout.startsWith(u"定时备份已安装(systemd 用户定时器),第一次执行: 2040-01-10 02:30:00\n"_s))
+    EXPECT_TRUE(
+        m_stdout.startsWith(u"定时备份已安装(systemd 用户定时器),第一次执行: 2040-01-10 02:30:00\n"_s))
         << m_stdout.toStdString();
     EXPECT_FALSE(m_stdout.contains(u"备份成功!"_s));
 
@@ -384,9 +388,10 @@ TEST_F(CliProgramTest, ScheduleInstallRefusesAPlanWithNoRunAndSaysWhenTheInstall
 TEST_F(CliProgramTest, ACrontabEntryIsRefusedWhileNoCronDaemonRuns) {
     ASSERT_TRUE(QFile::remove(path(u"runtime/systemd/private"_s)));
     const QByteArray table = path(u"crontab.txt"_s).toUtf8();
-    writeProgram(u"crontab"_s, "#!/bin/sh\nif [ \"$1\" = -l ]; then\n  [ -f '" + table + "' ] || "
-                               "{ echo 'no crontab for tester' >&2; exit 1; }\n  cat '" + table +
-                               "'\nelse\n  cat > '" + table + "'\nfi\n");
+    writeProgram(u"crontab"_s, "#!/bin/sh\nif [ \"$1\" = -l ]; then\n  [ -f '" + table +
+                                   "' ] || "
+                                   "{ echo 'no crontab for tester' >&2; exit 1; }\n  cat '" +
+                                   table + "'\nelse\n  cat > '" + table + "'\nfi\n");
     const QString daemonName = u"qcron"_s + QString::number(QCoreApplication::applicationPid());
     m_environment.insert(u"QENSYS_CRON_DAEMON"_s, daemonName);
     writeSettings(u"[Backup]\nBackupFile=%1\nBackupType=0\nStartTime=02:30:00\n"_s.arg(path(u"bak/n.bak"_s)));
@@ -406,7 +411,10 @@ TEST_F(CliProgramTest, ACrontabEntryIsRefusedWhileNoCronDaemonRuns) {
     EXPECT_TRUE(readFile(u"crontab.txt"_s).contains(u"# qensys:qensys-backup-"_s));
     daemon.kill();
     daemon.waitForFinished();
-    EXPECT_TRUE(runJson({u"schedule"_s, u"show"_s}).value(u"inactive"_s).toString().startsWith(u"cron 守护进程没有运行"_s));
+    EXPECT_TRUE(runJson({u"schedule"_s, u"show"_s})
+                    .value(u"inactive"_s)
+                    .toString()
+                    .startsWith(u"cron 守护进程没有运行"_s));
 }
 
 } // namespace

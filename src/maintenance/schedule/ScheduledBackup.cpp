@@ -146,12 +146,11 @@ QString ScheduledBackup::status(const QDateTime& now) const {
         return u"已安装的定时备份在 %1 中找不到,不会执行,请重新安装。"_s.arg(m_timer.kind());
     }
     const BackupSchedule plan(schedule->settings, schedule->installedOn);
-    const QList<QDateTime> next = plan.nextRuns(now, 1);
+    const QList<QDateTime> runs = plan.nextRuns(now, 1);
+    const QString next = runs.isEmpty() ? u"之后没有执行时间。"_s
+                                        : u"下次执行: "_s + runs.first().toString(u"yyyy-MM-dd HH:mm:ss"_s);
     QStringList lines{u"已安装的定时备份(%1): %2"_s.arg(m_timer.kind(), plan.summary()),
-                      u"备份文件: %1  %2"_s.arg(schedule->settings.BackupFile.trimmed(),
-                                               next.isEmpty() ? u"之后没有执行时间。"_s
-                                                              : u"下次执行: "_s +
-                                                                    next.first().toString(u"yyyy-MM-dd HH:mm:ss"_s))};
+                      u"备份文件: %1  %2"_s.arg(schedule->settings.BackupFile.trimmed(), next)};
     if (const QString inactive = m_timer.inactiveReason(); !inactive.isEmpty()) {
         lines.append(inactive);
     }

@@ -31,8 +31,7 @@ bool running(const QString& procFolder, const QStringList& processNames) {
             continue;
         }
         QFile comm(processes.filePath(entry + u"/comm"_s));
-        if (comm.open(QIODevice::ReadOnly) &&
-            wanted.contains(QString::fromUtf8(comm.readAll()).trimmed())) {
+        if (comm.open(QIODevice::ReadOnly) && wanted.contains(QString::fromUtf8(comm.readAll()).trimmed())) {
             return true;
         }
     }

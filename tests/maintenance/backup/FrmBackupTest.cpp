@@ -450,7 +450,8 @@ TEST_F(FrmBackupTest, APlanThatNeverRunsIsRefusedWithTheReason) {
             expectLastMessage(example.reason, u"提示!"_s, MessageIcon::Information);
             EXPECT_EQ(messages().shown().last().text, example.reason);
             EXPECT_TRUE(tasks.tasks.empty());
-            EXPECT_TRUE(agentServer.statements().isEmpty()) << agentServer.statements().join(u'\n').toStdString();
+            EXPECT_TRUE(agentServer.statements().isEmpty())
+                << agentServer.statements().join(u'\n').toStdString();
             EXPECT_FALSE(QFile::exists(file));
             EXPECT_EQ(stored(u"BackupFile"_s), file);
             EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
@@ -491,9 +492,9 @@ TEST_F(FrmBackupTest, ShowsWhatIsInstalledBesideThePlanAndNeverInstallsOnATimerT
     expectLastMessage(u"备份失败,请重新备份!"_s, u"错误"_s, MessageIcon::Critical);
     EXPECT_TRUE(messages().shown().last().text.contains(u"cron 守护进程没有运行"_s));
     EXPECT_TRUE(tasks.tasks.empty());
-    EXPECT_FALSE(QFile::exists(ScheduledBackup(folder(), Connection::Backend::Embedded, connection().location(),
-                                               tasks)
-                                   .settingsPath()));
+    EXPECT_FALSE(
+        QFile::exists(ScheduledBackup(folder(), Connection::Backend::Embedded, connection().location(), tasks)
+                          .settingsPath()));
 
     tasks.inactive.clear();
     QString afterInstall;
@@ -505,8 +506,9 @@ TEST_F(FrmBackupTest, ShowsWhatIsInstalledBesideThePlanAndNeverInstallsOnATimerT
         afterInstall = installedLine(dialog);
     });
     expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
-    const QString installed = u"已安装的定时备份(test timer): 每天 02:30:00 执行备份，自 2040-01-10 起，无结束日期。\n"
-                              "备份文件: %1  下次执行: 2040-01-10 02:30:00"_s.arg(file);
+    const QString installed =
+        u"已安装的定时备份(test timer): 每天 02:30:00 执行备份，自 2040-01-10 起，无结束日期。\n"
+        "备份文件: %1  下次执行: 2040-01-10 02:30:00"_s.arg(file);
     EXPECT_EQ(afterInstall, installed) << afterInstall.toStdString();
 
     // The installed schedule stays as it was while the plan is edited; the next opening shows it.
