@@ -36,8 +36,8 @@ void backup(CommandContext& context) {
 void confirmRestore(CommandContext& context, const BackupContents& contents) {
     const QString database = HostContext::instance().DBName;
     QStringList questions{
-        u"将用备份文件 %1 恢复数据库 [%2]，当前数据将被替换为备份时的数据。确定要恢复吗?"_s.arg(contents.file,
-                                                                                                database)};
+        u"将用备份文件 %1 恢复数据库 [%2]，当前数据将被替换为备份时的数据。"
+        u"恢复前会先把当前数据库备份一份(安全备份)。确定要恢复吗?"_s.arg(contents.file, database)};
     if (!contents.otherDatabase.isEmpty()) {
         questions.append(u"这个备份来自%1，不是当前数据库 [%2] 的备份。仍要用它替换当前数据库吗?"_s.arg(
             contents.otherDatabase, database));

@@ -45,8 +45,12 @@ QList<DataInitNode> moduleTree(Connection& connection, const QStringList& module
 void dryRun(CommandContext& context, const QList<DataInitNode>& nodes) {
     QJsonArray plan;
     qint64 total = 0;
-    for (const DataInitCount::Module& module :
-         DataInitCount(HostContext::instance().requireConnection()).count(nodes)) {
+    QList<DataInitCount::Module> counted;
+    {
+        const ProgressBar counting(u"统计"_s, !context.output.json());
+        counted = DataInitCount(HostContext::instance().requireConnection()).count(nodes);
+    }
+    for (const DataInitCount::Module& module : counted) {
         if (!module.failedTable.isEmpty()) {
             throw ComError(ErrorNumber::Application, u"表"_s + module.failedTable + u"初始化失败!"_s,
                            u"init"_s);

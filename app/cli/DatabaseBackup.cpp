@@ -52,14 +52,17 @@ BackupRecord DatabaseBackup::backUp(const QString& file) {
     }
     record.store(m_session.settingsFile(), database);
     if (!record.verified) {
-        throw ComError(ErrorNumber::Application, u"备份文件未通过校验: "_s + record.reason,
-                       u"VerifyBackup"_s);
+        throw ComError(ErrorNumber::Application, u"备份文件未通过校验: "_s + record.reason, u"VerifyBackup"_s,
+                       record.failure);
     }
     return record;
 }
 
 BackupContents DatabaseBackup::inspect(const QString& file) {
-    return BackupService(m_session.connection(), HostContext::instance().DBName).inspect(file);
+    BackupService service(m_session.connection(), HostContext::instance().DBName);
+    // Reading a large file takes long and tells no amount: the bar shows that it runs.
+    const ProgressBar reading(u"读取备份文件"_s, m_showProgress);
+    return service.inspect(file);
 }
 
 QString DatabaseBackup::restore(const BackupContents& contents) {

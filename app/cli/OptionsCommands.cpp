@@ -70,8 +70,9 @@ QByteArray readInput(const QString& file) {
     }
     QFile input(file);
     if (!input.open(QIODevice::ReadOnly)) {
-        throw ComError(ErrorNumber::Application, u"无法读取文件 %1: %2"_s.arg(file, input.errorString()),
-                       Source);
+        const FailureReason reason = FailureReason::ofWords(input.errorString());
+        throw ComError(ErrorNumber::Application, u"无法读取文件 %1: %2"_s.arg(file, reason.sentence()), Source,
+                       reason);
     }
     return input.readAll();
 }
@@ -94,12 +95,13 @@ void importOptions(CommandContext& context) {
     QJsonParseError error{};
     const QJsonDocument document =
         QJsonDocument::fromJson(readInput(context.arguments.positional().value(0)), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        throw ComError(ErrorNumber::Application,
-                       u"不是系统选项的 JSON 对象: %1"_s.arg(error.error != QJsonParseError::NoError
-                                                                 ? error.errorString()
-                                                                 : u"需要 {\"名称\": 值, ...}"_s),
-                       Source);
+    if (error.error != QJsonParseError::NoError) {
+        const FailureReason reason = FailureReason::ofJson(error);
+        throw ComError(ErrorNumber::Application, u"不是系统选项的 JSON 对象: %1"_s.arg(reason.sentence()), Source,
+                       reason);
+    }
+    if (!document.isObject()) {
+        throw ComError(ErrorNumber::Application, u"不是系统选项的 JSON 对象: 需要 {\"名称\": 值, ...}"_s, Source);
     }
     QMap<QString, QString> values;
     const QJsonObject object = document.object();

@@ -16,6 +16,7 @@ namespace {
 // per line from standard input, never from the arguments.
 void password(CommandContext& context) {
     const QString operatorNo = HostContext::instance().Operator;
+    RequireOperator(operatorNo);
     const QString old = Terminal::readSecret(u"请输入旧密码:"_s);
     const QString fresh = Terminal::readSecret(u"请输入新密码:"_s);
     const QString again = Terminal::readSecret(u"请确认新密码:"_s);

@@ -2,6 +2,7 @@
 
 #include "CliArguments.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -16,6 +17,9 @@ namespace {
 
 constexpr int BarWidth = 30;
 constexpr int Hundred = 100;
+// The moving block of a step whose amount is not known.
+constexpr int Block = 6;
+constexpr auto TickInterval = std::chrono::milliseconds(250);
 
 std::string readLine() {
     std::string line;
@@ -88,17 +92,42 @@ void Terminal::note(const QString& text) {
 }
 
 ProgressBar::ProgressBar(const QString& caption, bool enabled)
-    : m_caption(caption), m_enabled(enabled && Terminal::errorIsTerminal()) {}
+    : m_caption(caption), m_enabled(enabled && Terminal::errorIsTerminal()),
+      m_started(std::chrono::steady_clock::now()) {
+    if (m_enabled) {
+        m_ticker = std::thread([this] { tick(); });
+    }
+}
 
 ProgressBar::~ProgressBar() {
+    {
+        const std::lock_guard lock(m_lock);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    if (m_ticker.joinable()) {
+        m_ticker.join();
+    }
     if (m_drawn) {
         std::fprintf(stderr, "\n");
     }
 }
 
+void ProgressBar::draw(const QString& line) {
+    // "\x1b[K" clears what a longer line before left behind.
+    std::fprintf(stderr, "\r%s\x1b[K", line.toUtf8().constData());
+    std::fflush(stderr);
+    m_drawn = true;
+}
+
 void ProgressBar::show(qint64 done, qint64 total) {
-    if (!m_enabled || total <= 0) {
+    if (!m_enabled) {
         return;
+    }
+    const std::lock_guard lock(m_lock);
+    m_known = total > 0;
+    if (!m_known) {
+        return; // the ticker shows it
     }
     const int percent = static_cast<int>(std::clamp<qint64>(done * Hundred / total, 0, Hundred));
     if (percent == m_lastPercent) {
@@ -106,11 +135,30 @@ void ProgressBar::show(qint64 done, qint64 total) {
     }
     m_lastPercent = percent;
     const int filled = percent * BarWidth / Hundred;
-    const QString bar = QString(filled, u'#') + QString(BarWidth - filled, u' ');
-    std::fprintf(stderr, "\r%s [%s] %3d%%", m_caption.toUtf8().constData(), bar.toUtf8().constData(),
-                 percent);
-    std::fflush(stderr);
-    m_drawn = true;
+    draw(u"%1 [%2%3] %4%"_s.arg(m_caption, QString(filled, u'#'), QString(BarWidth - filled, u' '))
+             .arg(percent, 3));
+}
+
+// Every quarter second while the amount is not known, from the first quarter second on: a step
+// over sooner draws nothing.
+void ProgressBar::tick() {
+    std::unique_lock lock(m_lock);
+    for (int phase = 0;; ++phase) {
+        if (m_wake.wait_for(lock, TickInterval, [this] { return m_stop; })) {
+            return;
+        }
+        if (m_known) {
+            continue;
+        }
+        const int span = BarWidth - Block;
+        const int at = phase % (2 * span) < span ? phase % (2 * span) : 2 * span - phase % (2 * span);
+        const auto seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - m_started);
+        draw(u"%1 [%2%3%4] %5秒"_s.arg(m_caption, QString(at, u' '), QString(Block, u'='),
+                                       QString(span - at, u' '))
+                 .arg(seconds.count()));
+        m_lastPercent = -1;
+    }
 }
 
 } // namespace qensys::cli

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace qensys::cli {
 
@@ -22,7 +26,9 @@ void note(const QString& text);
 
 } // namespace Terminal
 
-// A progress bar on standard error while it is a terminal; nothing otherwise.
+// A progress bar on standard error while it is a terminal; nothing otherwise. While the amount
+// is not known (nothing shown yet, or a total of 0) the line shows that the step is alive: a
+// block moving to and fro and the seconds it has run, redrawn from a thread of its own.
 class ProgressBar {
 public:
     ProgressBar(const QString& caption, bool enabled);
@@ -33,10 +39,20 @@ public:
     void show(qint64 done, qint64 total);
 
 private:
+    // Draws the line; m_lock is held.
+    void draw(const QString& line);
+    void tick();
+
     QString m_caption;
     bool m_enabled;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    bool m_known = false;
     bool m_drawn = false;
     int m_lastPercent = -1;
+    std::chrono::steady_clock::time_point m_started;
+    std::thread m_ticker;
 };
 
 } // namespace qensys::cli

@@ -162,7 +162,9 @@ int main(int argc, char* argv[]) {
         fail(error.description(), json);
         return Failed;
     } catch (const std::exception& error) {
-        fail(QString::fromLocal8Bit(error.what()), json);
+        // The library's words (std::bad_alloc) are no message for the user.
+        const FailureReason reason = FailureReason::ofException(error);
+        fail(reason.known() ? reason.sentence() : u"程序内部错误"_s, json);
         return Failed;
     }
 }

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,6 +38,8 @@ bool SettingsLeaveRules::eventFilter(QObject* watched, QEvent* event) {
                 this, [this] { CommonFuncs::SelectAllText(m_form.TxtZone); }, Qt::QueuedConnection);
         } else if (event->type() == QEvent::KeyPress && !m_forwardingKey) {
             return filterZoneKey(static_cast<QKeyEvent*>(event));
+        } else if (event->type() == QEvent::InputMethod && !m_forwardingKey) {
+            return filterZoneCommit(static_cast<QInputMethodEvent*>(event));
         }
     } else if (qobject_cast<QAbstractButton*>(watched) != nullptr) {
         switch (event->type()) {
@@ -59,13 +62,10 @@ bool SettingsLeaveRules::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-bool SettingsLeaveRules::filterZoneKey(QKeyEvent* event) {
-    // Only typed characters: Tab, Esc, Enter, Delete and the arrows work as in any box.
-    const QString text = event->text();
-    if (text.isEmpty() || text.at(0).category() == QChar::Other_Control ||
-        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        return false;
-    }
+namespace {
+
+// The characters of text that FilterKey lets through, as it changes them.
+QString filteredZoneText(const QString& text) {
     QString kept;
     for (const QChar typed : text) {
         auto key = static_cast<qint16>(typed.unicode());
@@ -74,6 +74,31 @@ bool SettingsLeaveRules::filterZoneKey(QKeyEvent* event) {
             kept.append(QChar(static_cast<char16_t>(key)));
         }
     }
+    return kept;
+}
+
+} // namespace
+
+bool SettingsLeaveRules::filterZoneCommit(QInputMethodEvent* event) {
+    const QString kept = filteredZoneText(event->commitString());
+    if (kept == event->commitString()) {
+        return false;
+    }
+    QInputMethodEvent changed(event->preeditString(), event->attributes());
+    changed.setCommitString(kept, event->replacementStart(), event->replacementLength());
+    const QScopedValueRollback<bool> forwarding(m_forwardingKey, true);
+    QCoreApplication::sendEvent(m_form.TxtZone, &changed);
+    return true;
+}
+
+bool SettingsLeaveRules::filterZoneKey(QKeyEvent* event) {
+    // Only typed characters: Tab, Esc, Enter, Delete and the arrows work as in any box.
+    const QString text = event->text();
+    if (text.isEmpty() || text.at(0).category() == QChar::Other_Control ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        return false;
+    }
+    const QString kept = filteredZoneText(text);
     if (kept == text) {
         return false;
     }

@@ -3,6 +3,7 @@
 #include <QObject>
 
 class QDialog;
+class QInputMethodEvent;
 class QKeyEvent;
 class QWidget;
 
@@ -36,6 +37,8 @@ private:
     void leaveDeliDate();
     void leaveDays();
     bool filterZoneKey(QKeyEvent* event);
+    // Text an input method commits goes through the same filter as typed characters.
+    bool filterZoneCommit(QInputMethodEvent* event);
 
     QDialog& m_dialog;
     const SettingsForm& m_form;

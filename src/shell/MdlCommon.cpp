@@ -32,7 +32,8 @@ QString BuildErrorSource(const QString& procedure, qint32 line) {
 
 void RaiseError(const QString& procedure, qint32 line) {
     const ComError pending = pendingError();
-    throw ComError(pending.number(), pending.description(), BuildErrorSource(procedure, line), line);
+    throw ComError(pending.number(), pending.description(), BuildErrorSource(procedure, line), line,
+                   pending.reason());
 }
 
 bool ShowErrorMessage(const QString& text, const QString& title) {

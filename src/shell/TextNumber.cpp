@@ -14,7 +14,7 @@ namespace {
 const QString kSource = QStringLiteral("QenSystemForTrel63");
 
 [[noreturn]] void raiseOverflow() {
-    throw ComError(ErrorNumber::Overflow, QStringLiteral("Overflow"), kSource);
+    throw overflowError(kSource);
 }
 
 bool isDigit(QChar c) {

@@ -15,8 +15,7 @@ namespace {
 qint32 toLong(double value) {
     const double rounded = std::nearbyint(value);
     if (!(rounded >= std::numeric_limits<qint32>::min() && rounded <= std::numeric_limits<qint32>::max())) {
-        throw ComError(ErrorNumber::Overflow, QStringLiteral("Overflow"),
-                       QStringLiteral("QenSystemForTrel63"));
+        throw overflowError(QStringLiteral("QenSystemForTrel63"));
     }
     return static_cast<qint32>(rounded);
 }

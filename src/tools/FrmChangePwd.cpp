@@ -72,6 +72,12 @@ bool FrmChangePwd::eventFilter(QObject* watched, QEvent* event) {
 
 void FrmChangePwd::CmdOK_Click() {
     try {
+        // A password the cipher cannot hide is refused before the user is asked to go ahead.
+        if (!IsCipherablePassword(TxtNewPwd->text())) {
+            Messages::information(PasswordCharactersMessage(), QStringLiteral("提示!"));
+            TxtNewPwd->setFocus();
+            return;
+        }
         if (!Messages::ask(QStringLiteral("是否修改密码?"), QStringLiteral("询问?"), MessageAnswer::No)) {
             return;
         }
@@ -83,11 +89,6 @@ void FrmChangePwd::CmdOK_Click() {
         }
         if (TxtNewPwdAgain->text() != TxtNewPwd->text()) {
             Messages::information(QStringLiteral("新密码输入有误,请检查!"), QStringLiteral("提示!"));
-            TxtNewPwd->setFocus();
-            return;
-        }
-        if (!IsCipherablePassword(TxtNewPwd->text())) {
-            Messages::information(PasswordCharactersMessage(), QStringLiteral("提示!"));
             TxtNewPwd->setFocus();
             return;
         }

@@ -22,6 +22,15 @@ QString OperatorPassword(const QString& operatorNo) {
     return CommonFuncs::CipherText(stored, PasswordCipherKey());
 }
 
+void RequireOperator(const QString& operatorNo) {
+    Recordset users = HostContext::instance().requireConnection().execute(
+        QStringLiteral("SELECT COUNT(*) AS [Users] FROM [Right] WHERE UserNo = ?"), {operatorNo});
+    if (users.text(QStringLiteral("Users")) == QStringLiteral("0")) {
+        throw ComError(ErrorNumber::Application, QStringLiteral("用户 %1 不存在,密码未修改").arg(operatorNo),
+                       QStringLiteral("SetOperatorPassword"));
+    }
+}
+
 bool IsCipherablePassword(const QString& password) {
     return std::all_of(password.cbegin(), password.cend(), [](QChar c) { return c >= u' ' && c <= u'~'; });
 }
@@ -35,16 +44,10 @@ void SetOperatorPassword(const QString& operatorNo, const QString& password) {
         throw ComError(ErrorNumber::Application, PasswordCharactersMessage(),
                        QStringLiteral("SetOperatorPassword"));
     }
-    Connection& connection = HostContext::instance().requireConnection();
     // Without a user row the update would change nothing and the dialog would still report
     // success: refuse instead, so the operator is not told of a password that does not exist.
-    Recordset users = connection.execute(
-        QStringLiteral("SELECT COUNT(*) AS [Users] FROM [Right] WHERE UserNo = ?"), {operatorNo});
-    if (users.text(QStringLiteral("Users")) == QStringLiteral("0")) {
-        throw ComError(ErrorNumber::Application, QStringLiteral("用户 %1 不存在,密码未修改").arg(operatorNo),
-                       QStringLiteral("SetOperatorPassword"));
-    }
-    connection.execute(QStringLiteral("UPDATE [Right] SET [Password] = ? WHERE UserNo = ?"),
+    RequireOperator(operatorNo);
+    HostContext::instance().requireConnection().execute(QStringLiteral("UPDATE [Right] SET [Password] = ? WHERE UserNo = ?"),
                        {CommonFuncs::CipherText(password, PasswordCipherKey()), operatorNo});
 }
 

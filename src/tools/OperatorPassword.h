@@ -12,6 +12,9 @@ QString PasswordCipherKey();
 // The operator's password, deciphered from the user table ([Right]).
 QString OperatorPassword(const QString& operatorNo);
 
+// Raises, saying so, when the user table has no row for the operator.
+void RequireOperator(const QString& operatorNo);
+
 // Whether the cipher hides every character of password: it enciphers printable ASCII only (blank
 // to "~") and would leave any other character as typed.
 bool IsCipherablePassword(const QString& password);

@@ -34,11 +34,15 @@ TEST_F(SettingsKeyboardTest, ZoneBoxFiltersTypedCharactersOnlyAndLetsEditingKeys
         EXPECT_EQ(zone->text(), "G");
         EXPECT_TRUE(dialog.isVisible());
         QTest::keyClick(zone, Qt::Key_Backspace);
-        // An input method commits its text as any box takes it.
+        // What an input method commits goes through the same filter as typed characters.
         QInputMethodEvent commit;
         commit.setCommitString("b ");
         QApplication::sendEvent(zone, &commit);
-        EXPECT_EQ(zone->text(), "b ");
+        EXPECT_EQ(zone->text(), "B");
+        QInputMethodEvent chinese;
+        chinese.setCommitString("广州");
+        QApplication::sendEvent(zone, &chinese);
+        EXPECT_EQ(zone->text(), "B");
 
         // Tab leaves the box through its leave rule, Shift+Tab comes back.
         QTest::keyClick(zone, Qt::Key_Tab);

@@ -73,13 +73,14 @@ TEST_F(ErrorBoxTest, NothingPendingShowsNothingAndForeignErrorsStillShow) {
     EXPECT_TRUE(messages().shown().isEmpty());
 
     try {
-        throw std::runtime_error("disk full");
+        throw std::runtime_error("index out of bounds");
     } catch (...) {
         EXPECT_TRUE(ShowErrorMessage(QStringLiteral("程序错误,请重试!"), QStringLiteral("错误")));
     }
     ASSERT_EQ(messages().shown().size(), 1);
+    // The library's own words stay off the screen.
     EXPECT_TRUE(
-        messages().shown().first().text.endsWith(QStringLiteral("错误编号:1000\r\n错误描述:disk full")));
+        messages().shown().first().text.endsWith(QStringLiteral("错误编号:1000\r\n错误描述:程序内部错误")));
 }
 
 TEST(AppPath, IsTheFolderOfTheModuleWithOneTrailingSeparator) {

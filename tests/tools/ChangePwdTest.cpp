@@ -105,7 +105,8 @@ TEST_F(ChangePwdTest, RefusedChangesWriteNothingAndKeepTheDialogOpen) {
          QStringLiteral("TxtOldPwd")},
         {"new passwords differ", QStringLiteral("Secret 8"), QStringLiteral("abc"), QStringLiteral("abC"),
          MessageAnswer::Yes, QStringLiteral("提示!|新密码输入有误,请检查!"), QStringLiteral("TxtNewPwd")},
-        // Characters the cipher leaves as they are would be stored in clear.
+        // Characters the cipher leaves as they are would be stored in clear: refused before the
+        // question.
         {"new password in Chinese", QStringLiteral("Secret 8"), QStringLiteral("密码123"),
          QStringLiteral("密码123"), MessageAnswer::Yes,
          QStringLiteral("提示!|") + PasswordCharactersMessage(), QStringLiteral("TxtNewPwd")},
@@ -119,7 +120,10 @@ TEST_F(ChangePwdTest, RefusedChangesWriteNothingAndKeepTheDialogOpen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Outcome outcome = change(c.oldPassword, c.newPassword, c.again, c.answer);
-        QStringList expected{ask};
+        QStringList expected;
+        if (!c.message.endsWith(PasswordCharactersMessage())) {
+            expected << ask;
+        }
         if (!c.message.isEmpty()) {
             expected << c.message;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/error/FailureReason.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -13,6 +15,8 @@ struct BackupRecord {
     qint64 size = -1; // bytes; -1 when not known (a file on the database server)
     bool verified = false;
     QString reason; // why verification failed; empty when verified
+    // The same with the original words of the check, for the scheduled backup's log; not stored.
+    FailureReason failure;
 
     bool isEmpty() const { return file.isEmpty(); }
 

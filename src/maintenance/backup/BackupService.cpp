@@ -123,12 +123,15 @@ void BackupService::backUp(const QString& file) {
     run(Step::Backup, statement);
 }
 
-QString BackupService::verificationFailure(const QString& file) {
+QString BackupService::verificationFailure(const QString& file, FailureReason* reason) {
     report(Step::Verify, 0, 0);
     try {
         run(Step::Verify, BackupStatement::verifyOnly(file));
         return {};
     } catch (const ComError& error) {
+        if (reason != nullptr) {
+            *reason = error.reason();
+        }
         return error.description();
     }
 }
@@ -137,7 +140,7 @@ BackupRecord BackupService::verify(const QString& file) {
     BackupRecord record;
     record.when = QDateTime::currentDateTime();
     record.file = file.trimmed();
-    record.reason = verificationFailure(record.file);
+    record.reason = verificationFailure(record.file, &record.failure);
     record.verified = record.reason.isEmpty();
     if (m_connection.backend() == Connection::Backend::Embedded) {
         const QFileInfo info(record.file);
@@ -256,7 +259,7 @@ QString BackupService::restore(const BackupContents& contents) {
                                        : BackupStatement::copyOnly(m_database, safety));
     } catch (const ComError& error) {
         throw ComError(error.number(), u"恢复前的安全备份失败, 数据库未恢复: "_s + error.description(),
-                       Source);
+                       Source, error.reason());
     }
     if (const QString failure = verificationFailure(safety); !failure.isEmpty()) {
         throw ComError(ErrorNumber::Application, u"恢复前的安全备份未通过校验, 数据库未恢复: "_s + failure,

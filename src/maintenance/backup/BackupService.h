@@ -64,8 +64,9 @@ public:
 private:
     void report(Step step, qint64 done, qint64 total) const;
     void run(Step step, const QString& sql);
-    // Why file fails verification; "" when it passes.
-    QString verificationFailure(const QString& file);
+    // Why file fails verification; "" when it passes. reason, when given, gets the failure's
+    // reason with its original words.
+    QString verificationFailure(const QString& file, FailureReason* reason = nullptr);
     void readEmbeddedContents(BackupContents& contents);
 
     Connection& m_connection;

@@ -51,6 +51,20 @@ constexpr int CaptionGap = 9;
 const QStringList WeekdayNames{u"星期一"_s, u"星期二"_s, u"星期三"_s, u"星期四"_s,
                                u"星期五"_s, u"星期六"_s, u"星期日"_s};
 
+bool placeIsNotTheProblem(FailureKind kind) {
+    switch (kind) {
+    case FailureKind::NoSpace:
+    case FailureKind::FileTooLarge:
+    case FailureKind::Busy:
+    case FailureKind::InputOutput:
+    case FailureKind::OutOfMemory:
+    case FailureKind::Damaged:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QLabel* label(const QString& name, const QString& text) {
     return named(new QLabel(text), name);
 }
@@ -367,7 +381,7 @@ QString FrmBackup::GetBackupScript(bool direct) const {
 }
 
 void FrmBackup::refuseFileName(const QString& text, const QString& reason) {
-    // The server's words say why (no such folder, no space left); the message stays the same.
+    // The reason below says why (no such folder, no permission); the message stays the same.
     const QString shown = reason.isEmpty() ? text : text + u"\r\n\r\n错误描述:"_s + reason;
     UiServices::messages().show(
         {shown, u"错误"_s, MessageIcon::Critical, MessageButtons::Ok, MessageAnswer::Ok});
@@ -390,7 +404,7 @@ void FrmBackup::backUpNow(const QString& file) {
         m_result->showRecord(record);
         if (!record.verified) {
             throw ComError(ErrorNumber::Application, u"备份文件未通过校验: "_s + record.reason,
-                           u"VerifyBackup"_s);
+                           u"VerifyBackup"_s, record.failure);
         }
     } catch (...) {
         bar.finish();
@@ -440,8 +454,10 @@ void FrmBackup::CmdOK_Click() {
     } catch (...) {
         const ComError error = pendingError();
         busy.restore();
-        // The server names the file it cannot open: the user has to choose another.
-        if (error.number() == ErrorNumber::CommandRefused && error.description().contains(file)) {
+        // The server names the file it cannot open: the user has to choose another. A full disk
+        // or a failing device names it too, but another name would not help.
+        if (error.number() == ErrorNumber::CommandRefused && error.description().contains(file) &&
+            !placeIsNotTheProblem(error.reason().kind())) {
             refuseFileName(u"备份文件名不正确，请重新设置！"_s, error.description());
         } else {
             ShowErrorMessage(u"备份失败,请重新备份!"_s, u"错误"_s);

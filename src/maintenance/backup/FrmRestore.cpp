@@ -1,10 +1,12 @@
 #include "maintenance/backup/FrmRestore.h"
 
 #include "maintenance/HourglassPointer.h"
+#include "maintenance/backup/BackupContentsReader.h"
 #include "maintenance/backup/BackupContentsView.h"
 #include "maintenance/backup/BackupProgressBar.h"
 #include "maintenance/backup/BackupService.h"
 #include "platform/db/Connection.h"
+#include "platform/error/ComError.h"
 #include "platform/ui/FileChooser.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/WidgetBuilding.h"
@@ -23,6 +25,26 @@
 using namespace Qt::StringLiterals;
 
 namespace qensys {
+
+namespace {
+
+// The backup file is to blame only when the reason is about it; a full disk or a database in
+// use fails whatever file is chosen.
+QString failureHeadline(const ComError& error) {
+    switch (error.reason().kind()) {
+    case FailureKind::NoSpace:
+    case FailureKind::FileTooLarge:
+    case FailureKind::Busy:
+    case FailureKind::InputOutput:
+    case FailureKind::OutOfMemory:
+    case FailureKind::ReadOnly:
+        return u"数据库恢复失败!"_s;
+    default:
+        return u"数据库恢复失败,请检查备份文件!"_s;
+    }
+}
+
+} // namespace
 
 FrmRestore::FrmRestore(QWidget* parent) : QDialog(parent) {
     setObjectName(u"FrmRestore"_s);
@@ -86,9 +108,8 @@ void FrmRestore::inspect(const QString& file) {
     BackupProgressBar& bar = m_view->progress();
     try {
         HourglassPointer busy;
-        BackupService service(HostContext::instance().requireConnection(), m_dbName);
-        service.setProgress(bar.callback());
-        m_contents = service.inspect(file);
+        bar.wait(u"读取"_s);
+        m_contents = BackupContentsReader(HostContext::instance().requireConnection(), m_dbName).read(file);
         bar.finish();
         m_view->showContents(m_contents);
     } catch (...) {
@@ -125,11 +146,11 @@ void FrmRestore::TxtFileName_Validate() {
     }
 }
 
-// The Part's question, then a second one for a backup of another database.
+// Whether to replace the data at all, then whether to take a backup of another database.
 bool FrmRestore::confirm() {
     const QString question =
-        u"将用备份文件\n%1\n恢复数据库 [%2]，当前数据将被替换为备份时的数据。\n确定要恢复吗?"_s.arg(
-            m_contents.file, m_dbName);
+        u"将用备份文件\n%1\n恢复数据库 [%2]，当前数据将被替换为备份时的数据。\n"
+        u"恢复前会先把当前数据库备份一份(安全备份)。\n确定要恢复吗?"_s.arg(m_contents.file, m_dbName);
     if (!Messages::ask(question, u"询问?"_s, MessageAnswer::No)) {
         return false;
     }
@@ -153,7 +174,7 @@ void FrmRestore::CmdOK_Click() {
             inspect(file);
         }
     } catch (...) {
-        ShowErrorMessage(u"数据库恢复失败,请检查备份文件!"_s, u"错误"_s);
+        ShowErrorMessage(failureHeadline(pendingError()), u"错误"_s);
         return;
     }
     if (!m_contents.restorable()) {
@@ -179,7 +200,7 @@ void FrmRestore::CmdOK_Click() {
         bar.finish();
         busy.restore();
         m_contents = {};
-        ShowErrorMessage(u"数据库恢复失败,请检查备份文件!"_s, u"错误"_s);
+        ShowErrorMessage(failureHeadline(pendingError()), u"错误"_s);
     }
 }
 

@@ -170,7 +170,7 @@ ScheduledBackup::RunResult ScheduledBackup::run(const QDateTime& now, const Back
     try {
         backUp(file);
     } catch (...) {
-        log(now, file, u"-"_s, u"失败: "_s + pendingError().description());
+        log(now, file, u"-"_s, u"失败: "_s + pendingError().descriptionWithWords());
         throw;
     }
     const QFileInfo written(file);

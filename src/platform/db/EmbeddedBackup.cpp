@@ -9,7 +9,6 @@
 #include <QSet>
 #include <QTemporaryFile>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -43,16 +42,29 @@ struct Statement {
     QString file;
 };
 
-[[noreturn]] void refuse(const QString& description) {
-    throw ComError(ErrorNumber::CommandRefused, description, Source);
+[[noreturn]] void refuse(const QString& description, const FailureReason& reason = {}) {
+    throw ComError(ErrorNumber::CommandRefused, description, Source, reason);
 }
 
-[[noreturn]] void refuseDevice(const QString& file, const QString& reason) {
-    refuse(u"Cannot open backup device '%1'. Operating system error: %2."_s.arg(file, reason));
+// A backup file that cannot be written: the file, then why in the system's words (the original
+// words stay with the error for the trace and the log).
+[[noreturn]] void refuseTarget(const QString& file, const QString& why, const FailureReason& reason) {
+    refuse(u"备份文件'%1'无法写入:%2"_s.arg(file, why), reason);
 }
 
+[[noreturn]] void refuseTarget(const QString& file, const QString& words) {
+    const FailureReason reason = FailureReason::ofWords(words);
+    refuseTarget(file, reason.sentence(), reason);
+}
+
+[[noreturn]] void refuseSource(const QString& file, const FailureReason& reason) {
+    refuse(u"备份文件'%1'无法读取:%2"_s.arg(file, reason.sentence()), reason);
+}
+
+// What the system said about the last failing call, in the same words in every locale, so that
+// the reason is recognised.
 QString systemError() {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return FailureReason::ofErrno(errno).words();
 }
 
 // BACKUP DATABASE [name] TO DISK = N'file' ..., RESTORE DATABASE [name] FROM DISK = N'file' ...
@@ -106,9 +118,6 @@ QString copyPages(const Connection& progress, sqlite3* to, sqlite3* from) {
         progress.reportProgress(pages - sqlite3_backup_remaining(backup), pages);
     }
     const int finished = sqlite3_backup_finish(backup);
-    if (stepped == SQLITE_BUSY || stepped == SQLITE_LOCKED) {
-        return u"数据库正被其他程序使用 (%1)"_s.arg(QString::fromUtf8(sqlite3_errstr(stepped)));
-    }
     if (stepped != SQLITE_DONE) {
         return QString::fromUtf8(sqlite3_errstr(stepped));
     }
@@ -273,24 +282,26 @@ void removeLeftovers(const QFileInfo& target) {
 void backupTo(SqliteConnection& connection, const QString& file) {
     const QFileInfo target(file);
     if (file.isEmpty() || !target.absoluteDir().exists()) {
-        refuseDevice(file, u"the folder does not exist"_s);
+        refuseTarget(file, u"文件夹不存在"_s, {FailureKind::NoSuchFile, u"the folder does not exist"_s});
     }
     if (target.isDir()) {
-        refuseDevice(file, u"it is a folder"_s);
+        refuseTarget(file, FailureReason(FailureKind::IsAFolder, {}).sentence(),
+                     {FailureKind::IsAFolder, u"it is a folder"_s});
     }
     // Renaming a copy over the live file would leave this connection writing to a deleted file.
     if (target.exists() &&
         target.canonicalFilePath() == QFileInfo(connection.filePath()).canonicalFilePath()) {
-        refuseDevice(file, u"it is the database file itself"_s);
+        refuseTarget(file, u"这是数据库文件本身"_s, {FailureKind::Other, u"it is the database file itself"_s});
     }
     // As the server does, a backup is written over an older backup but never over another file.
     if (!holdsBackupOrNothing(target.absoluteFilePath())) {
-        refuseDevice(file, u"the file is not a database backup and is not overwritten"_s);
+        refuseTarget(file, u"这个文件不是数据库备份,不会被覆盖"_s,
+                     {FailureKind::Other, u"the file is not a database backup and is not overwritten"_s});
     }
     removeLeftovers(target);
     QTemporaryFile temporary(target.absoluteFilePath() + PartialMarker + u"XXXXXX"_s);
     if (!temporary.open()) {
-        refuseDevice(file, temporary.errorString());
+        refuseTarget(file, temporary.errorString());
     }
     const int handle = static_cast<int>(temporary.handle());
     ::flock(handle, LOCK_EX);
@@ -300,13 +311,13 @@ void backupTo(SqliteConnection& connection, const QString& file) {
         error = syncPath(temporary.fileName(), O_RDWR);
     }
     if (!error.isEmpty()) {
-        refuseDevice(file, error);
+        refuseTarget(file, error);
     }
     std::error_code renamed;
     std::filesystem::rename(QFile::encodeName(temporary.fileName()).toStdString(),
                             QFile::encodeName(target.absoluteFilePath()).toStdString(), renamed);
     if (renamed) {
-        refuseDevice(file, QString::fromStdString(renamed.message()));
+        refuseTarget(file, FailureReason::ofErrno(renamed.value()).words());
     }
     temporary.setAutoRemove(false);
     temporary.close();
@@ -333,20 +344,28 @@ QSet<QString> tablesOf(sqlite3* db, QString& error) {
 
 // Opens a backup file for reading; raises when it is not a database.
 SqliteHandle openBackup(const QString& file) {
-    if (!QFileInfo(file).isFile()) {
-        refuseDevice(file, u"the file does not exist"_s);
+    const QFileInfo info(file);
+    if (!info.exists()) {
+        refuseSource(file, {FailureKind::NoSuchFile, u"the file does not exist"_s});
+    }
+    if (info.isDir()) {
+        refuseSource(file, {FailureKind::IsAFolder, u"it is a folder"_s});
     }
     QString error;
     SqliteHandle backup = open(file, SQLITE_OPEN_READONLY, error);
     if (!backup) {
-        refuseDevice(file, error);
+        refuseSource(file, FailureReason::ofWords(error));
     }
     const QSet<QString> tables = tablesOf(backup.get(), error);
-    if (!error.isEmpty() || tables.isEmpty()) {
-        refuse(u"'%1' 不是数据库备份文件%2，数据库未作任何改变。"_s.arg(
-            file, error.isEmpty() ? QString() : u" (%1)"_s.arg(error)));
+    if (error.isEmpty() && !tables.isEmpty()) {
+        return backup;
     }
-    return backup;
+    const FailureReason reason = error.isEmpty() ? FailureReason(FailureKind::NotADatabase, u"no tables"_s)
+                                                 : FailureReason::ofSqlite(sqlite3_errcode(backup.get()), error);
+    if (reason.kind() == FailureKind::NotADatabase) {
+        refuse(u"'%1'不是数据库备份文件"_s.arg(file), reason);
+    }
+    refuseSource(file, reason);
 }
 
 // The tables of the live database that the backup lacks, sorted.
@@ -355,7 +374,8 @@ QStringList missingTables(const SqliteConnection& connection, sqlite3* backup) {
     const QSet<QString> backupTables = tablesOf(backup, error);
     const QSet<QString> liveTables = tablesOf(connection.handle(), error);
     if (!error.isEmpty()) {
-        refuse(error);
+        const FailureReason reason = FailureReason::ofWords(error);
+        refuse(u"无法读取数据表:%1"_s.arg(reason.sentence()), reason);
     }
     QStringList missing = (liveTables - backupTables).values();
     missing.sort();
@@ -367,8 +387,7 @@ QStringList missingTables(const SqliteConnection& connection, sqlite3* backup) {
 SqliteHandle openBackupOfThisSystem(const SqliteConnection& connection, const QString& file) {
     SqliteHandle backup = openBackup(file);
     if (const QStringList missing = missingTables(connection, backup.get()); !missing.isEmpty()) {
-        refuse(u"'%1' 不是本系统数据库的备份文件(缺少数据表 %2)，数据库未作任何改变。"_s.arg(
-            file, missing.join(u", "_s)));
+        refuse(u"'%1'不是本系统数据库的备份文件(缺少数据表 %2)"_s.arg(file, missing.join(u", "_s)));
     }
     return backup;
 }
@@ -399,15 +418,22 @@ void verifyFrom(const SqliteConnection& connection, const QString& file) {
     sqlite3_stmt* statement = nullptr;
     const int prepared = sqlite3_prepare_v2(backup.get(), "PRAGMA quick_check(1)", -1, &statement, nullptr);
     QString result;
+    FailureReason reason;
     if (prepared == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
         result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        reason = {FailureKind::Damaged, result};
     } else {
-        result = QString::fromUtf8(sqlite3_errmsg(backup.get()));
+        reason = FailureReason::ofSqlite(sqlite3_extended_errcode(backup.get()),
+                                         QString::fromUtf8(sqlite3_errmsg(backup.get())));
     }
     sqlite3_finalize(statement);
-    if (result != u"ok"_s) {
-        refuse(u"备份文件 '%1' 已损坏: %2"_s.arg(file, result));
+    if (result == u"ok"_s) {
+        return;
     }
+    if (reason.kind() == FailureKind::Damaged) {
+        refuse(u"备份文件'%1'已损坏"_s.arg(file), reason);
+    }
+    refuseSource(file, reason);
 }
 
 // Restores in place through SQLite's own locking: the backup's pages are written into the live
@@ -417,12 +443,15 @@ void verifyFrom(const SqliteConnection& connection, const QString& file) {
 void restoreFrom(SqliteConnection& connection, const QString& file) {
     const SqliteHandle backup = openBackupOfThisSystem(connection, file);
     if (connection.inTransaction()) {
-        refuse(
-            u"RESTORE DATABASE from '%1' failed: the database is in use by an open transaction"_s.arg(file));
+        refuse(u"无法从备份文件'%1'恢复数据库:数据库还在一个没有结束的事务中"_s.arg(file),
+               {FailureKind::Busy, u"the database is in use by an open transaction"_s});
     }
     const QString error = copyPages(connection, connection.handle(), backup.get());
     if (!error.isEmpty()) {
-        refuse(u"RESTORE DATABASE from '%1' failed: %2"_s.arg(file, error));
+        const FailureReason reason = FailureReason::ofWords(error);
+        refuse(u"无法从备份文件'%1'恢复数据库:%2"_s.arg(
+                   file, reason.kind() == FailureKind::Busy ? u"数据库正被其他程序使用"_s : reason.sentence()),
+               reason);
     }
 }
 

@@ -107,14 +107,16 @@ template <typename Run> auto OdbcConnection::timed(Run&& run) const {
             SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT, value, SQL_IS_UINTEGER);
         }
     };
-    try {
-        return run(setTimeout);
-    } catch (const ComError& error) {
-        if (error.description().contains(QLatin1String("timeout expired"), Qt::CaseInsensitive)) {
-            throw ComError(ErrorNumber::QueryTimeout, error.description(), kSource);
+    return SqlTrace::failuresOf(kSource, [&] {
+        try {
+            return run(setTimeout);
+        } catch (const ComError& error) {
+            if (error.description().contains(QLatin1String("timeout expired"), Qt::CaseInsensitive)) {
+                throw ComError(ErrorNumber::QueryTimeout, error.description(), kSource);
+            }
+            throw;
         }
-        throw;
-    }
+    });
 }
 
 Recordset OdbcConnection::run(const QSqlDatabase& db, const QString& sql, const QVariantList& params) const {

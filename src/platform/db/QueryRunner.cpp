@@ -92,7 +92,10 @@ ComError QueryRunner::errorOf(const QSqlError& error, const QString& source) {
     if (text.isEmpty()) {
         text = error.driverText().trimmed();
     }
-    return {ErrorNumber::CommandRefused, text, source};
+    // A known reason (a full disk, a damaged file) in the system's words; the driver's words
+    // stay with it.
+    FailureReason reason = FailureReason::ofWords(text);
+    return {ErrorNumber::CommandRefused, reason.known() ? reason.sentence() : text, source, reason};
 }
 
 Recordset QueryRunner::run(const QSqlDatabase& db, const QString& sql, const QVariantList& params,

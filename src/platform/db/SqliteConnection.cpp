@@ -60,10 +60,14 @@ bool needsSqlServer(const QList<SqlToken>& tokens) {
     });
 }
 
-ComError openError(const QString& path, const QString& reason) {
+ComError openError(const QString& path, const QString& reason, const FailureReason& words = {}) {
     return {ErrorNumber::CommandRefused,
-            QStringLiteral("数据库文件 \"%1\" 无法打开: %2").arg(QDir::toNativeSeparators(path), reason),
-            kSource};
+            QStringLiteral("数据库文件 \"%1\" 无法打开: %2").arg(QDir::toNativeSeparators(path), reason), kSource,
+            words};
+}
+
+ComError openError(const QString& path, const ComError& cause) {
+    return openError(path, cause.description(), cause.reason());
 }
 
 } // namespace
@@ -91,7 +95,7 @@ void SqliteConnection::openDatabase() {
     }
     if (!m_db.open()) {
         const ComError error =
-            openError(m_filePath, QueryRunner::errorOf(m_db.lastError(), kSource).description());
+            openError(m_filePath, QueryRunner::errorOf(m_db.lastError(), kSource));
         closeDatabase();
         throw error;
     }
@@ -101,7 +105,7 @@ void SqliteConnection::openDatabase() {
         QueryRunner::run(m_db, QStringLiteral("PRAGMA foreign_keys = ON"), {}, kSource);
     } catch (const ComError& error) {
         closeDatabase();
-        throw openError(m_filePath, error.description());
+        throw openError(m_filePath, error);
     }
     sqlite3* db = handle();
     sqlite3_create_function_v2(db, TsqlTranslator::DivisorFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
@@ -284,18 +288,20 @@ Recordset SqliteConnection::runProcedure(const ProcedureCall& call) {
 
 Recordset SqliteConnection::execute(const QString& sql, const QVariantList& params) {
     SqlTrace::write(kSource, sql);
-    if (EmbeddedBackup::handles(sql)) {
-        return EmbeddedBackup::run(*this, sql);
-    }
-    const TsqlTranslator::Statement statement = statementOf(sql, params.size());
-    if (statement.tokens.isEmpty()) {
-        return {};
-    }
-    beginPendingTransaction();
-    if (const std::optional<ProcedureCall> call = ProcedureCall::parse(statement.tokens, kSource)) {
-        return runProcedure(*call);
-    }
-    return timed([&] { return QueryRunner::run(m_db, statement.text, params, kSource); });
+    return SqlTrace::failuresOf(kSource, [&]() -> Recordset {
+        if (EmbeddedBackup::handles(sql)) {
+            return EmbeddedBackup::run(*this, sql);
+        }
+        const TsqlTranslator::Statement statement = statementOf(sql, params.size());
+        if (statement.tokens.isEmpty()) {
+            return {};
+        }
+        beginPendingTransaction();
+        if (const std::optional<ProcedureCall> call = ProcedureCall::parse(statement.tokens, kSource)) {
+            return runProcedure(*call);
+        }
+        return timed([&] { return QueryRunner::run(m_db, statement.text, params, kSource); });
+    });
 }
 
 void SqliteConnection::forEachRow(const QString& sql, const RowVisitor& visit) {
@@ -304,16 +310,18 @@ void SqliteConnection::forEachRow(const QString& sql, const RowVisitor& visit) {
         return;
     }
     SqlTrace::write(kSource, sql);
-    const TsqlTranslator::Statement statement = statementOf(sql, 0);
-    if (statement.tokens.isEmpty()) {
-        return;
-    }
-    beginPendingTransaction();
-    if (const std::optional<ProcedureCall> call = ProcedureCall::parse(statement.tokens, kSource)) {
-        visitRows(runProcedure(*call), visit);
-        return;
-    }
-    timed([&] { QueryRunner::forEachRow(m_db, statement.text, kSource, visit); });
+    SqlTrace::failuresOf(kSource, [&] {
+        const TsqlTranslator::Statement statement = statementOf(sql, 0);
+        if (statement.tokens.isEmpty()) {
+            return;
+        }
+        beginPendingTransaction();
+        if (const std::optional<ProcedureCall> call = ProcedureCall::parse(statement.tokens, kSource)) {
+            visitRows(runProcedure(*call), visit);
+            return;
+        }
+        timed([&] { QueryRunner::forEachRow(m_db, statement.text, kSource, visit); });
+    });
 }
 
 void SqliteConnection::endTransaction(const QString& step, const QString& sql) {

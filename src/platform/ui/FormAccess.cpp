@@ -11,26 +11,24 @@ void raiseFormError(qint32 number, const QString& property) {
     QString description;
     switch (number) {
     case ErrorNumber::ObjectNotSet:
-        description = QStringLiteral("Object variable not set");
+        description = QStringLiteral("对象不存在");
         break;
     case FormError::TypeMismatch:
-        description = QStringLiteral("Type mismatch");
+        description = QStringLiteral("类型不匹配");
         break;
     case FormError::InvalidValue:
-        description = QStringLiteral("Invalid property value");
+        description = QStringLiteral("属性值无效");
         break;
     case FormError::ReadOnly:
-        description = QStringLiteral("Property is read-only");
+        description = QStringLiteral("属性是只读的");
         break;
     case ErrorNumber::Overflow:
-        description = QStringLiteral("Overflow");
-        break;
+        throw overflowError(QStringLiteral("QenSystemForTrel63"), property);
     default:
-        description = QStringLiteral("Object doesn't support this property or method");
+        description = QStringLiteral("对象没有此属性或方法");
         break;
     }
-    throw ComError(number, description + QStringLiteral(": ") + property,
-                   QStringLiteral("QenSystemForTrel63"));
+    throw ComError(number, description + QStringLiteral(": ") + property, QStringLiteral("QenSystemForTrel63"));
 }
 
 double formNumber(const QVariant& value) {

@@ -1,6 +1,10 @@
 #include "platform/ui/QtFileChooser.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 using namespace Qt::StringLiterals;
 
@@ -8,7 +12,17 @@ namespace qensys {
 
 std::unique_ptr<QFileDialog> QtFileChooser::makeOpenDialog(QWidget* parent, const QString& caption,
                                                            const QString& startPath, const QString& filter) {
+    // Qt's own Chinese words for what Qt itself labels (columns, file types, tooltips, menus),
+    // whatever translation the host has loaded, or none: installed last, it comes first. It lives
+    // as long as the dialog (a translator removes itself when it goes).
+    auto chinese = std::make_unique<QTranslator>();
+    const bool translated = chinese->load(QLocale(QLocale::Chinese, QLocale::China), u"qtbase"_s, u"_"_s,
+                                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+                            QCoreApplication::installTranslator(chinese.get());
     auto dialog = std::make_unique<QFileDialog>(parent, caption, startPath, filter);
+    if (translated) {
+        chinese.release()->setParent(dialog.get());
+    }
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     // Qt's own dialog, so that its buttons and labels carry the component's words whatever the

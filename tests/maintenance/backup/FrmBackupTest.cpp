@@ -30,7 +30,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <iterator>
@@ -334,14 +333,21 @@ TEST_F(FrmBackupTest, FailuresRollBackRestoreThePointerAndKeepTheSettings) {
          ErrorNumber::Application, false},
         {"the job installation fails", u"EXECUTE P_BackupData", u"The specified @job_name does not exist.",
          u"备份失败,请重新备份!", ErrorNumber::CommandRefused, true},
+        // Another file name would not help.
+        {"the server's disk is full", u"BACKUP DATABASE",
+         u"Write on \"D:\\bak\\prod.bak\" failed: 112(There is not enough space on the disk.)",
+         u"备份失败,请重新备份!", ErrorNumber::CommandRefused, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(iniPath());
         messages().clear();
         RecordingConnection recording;
+        // As the ODBC backend raises it: the reason recognised in the server's words.
+        const QString description = QString::fromUtf16(c.description);
         recording.scriptFailure(QString::fromUtf16(c.failOn),
-                                ComError(c.number, QString::fromUtf16(c.description), u"Microsoft OLE DB"_s));
+                                ComError(c.number, description, u"Microsoft OLE DB"_s,
+                                         FailureReason::ofWords(description)));
         system().setConnect(&recording);
         system().setDBName(u"Prod"_s);
         backUp(u"D:\\bak\\prod.bak"_s, c.scheduled);
@@ -565,18 +571,18 @@ TEST_F(FrmBackupTest, AnEmbeddedBackupPlaceThatCannotTakeTheFileAsksForAnotherFi
         QString file;
         QString reason;
     } cases[] = {
-        {folder() + u"no such folder/x.bak"_s, u"the folder does not exist"_s},
-        {folder(), u"it is a folder"_s},
-        {connection().filePath(), u"the database file itself"_s},
-        {notes, u"not a database backup"_s},
+        {folder() + u"no such folder/x.bak"_s, u"文件夹不存在"_s},
+        {folder(), u"这是一个文件夹,不是文件"_s},
+        {connection().filePath(), u"这是数据库文件本身"_s},
+        {notes, u"这个文件不是数据库备份,不会被覆盖"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
         messages().clear();
         backUp(c.file, false);
         expectLastMessage(u"备份文件名不正确，请重新设置！"_s, u"错误"_s, MessageIcon::Critical);
-        EXPECT_TRUE(messages().shown().last().text.contains(u"错误描述:"_s + u"Cannot open backup device"_s));
-        EXPECT_TRUE(messages().shown().last().text.contains(c.reason))
+        EXPECT_TRUE(messages().shown().last().text.endsWith(u"错误描述:备份文件'%1'无法写入:%2"_s.arg(
+            c.file, c.reason)))
             << messages().shown().last().text.toStdString();
         EXPECT_FALSE(connection().inTransaction());
         EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM Options"_s), rows);
@@ -706,8 +712,9 @@ TEST_F(FrmBackupTest, LeftoversOfAKilledBackupGoWithTheNextOne) {
     EXPECT_TRUE(QFile::exists(running));
 }
 
-// A disk that fills up mid-copy: the Part's message, the system's reason below it, no file.
-TEST_F(FrmBackupTest, AFullDiskKeepsTheMessageAndGivesTheSystemsReason) {
+// A disk that fills up mid-copy is no fault of the file name: the backup's failure message with
+// the reason below it in the system's words, and no file.
+TEST_F(FrmBackupTest, AFullDiskIsABackupFailureWithItsReasonInTheSystemsWords) {
     fillRows();
     const QString file = folder() + u"full.bak"_s;
     rlimit saved{};
@@ -719,9 +726,11 @@ TEST_F(FrmBackupTest, AFullDiskKeepsTheMessageAndGivesTheSystemsReason) {
     backUp(file, false);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
-    expectLastMessage(u"备份文件名不正确，请重新设置！"_s, u"错误"_s, MessageIcon::Critical);
-    EXPECT_TRUE(messages().shown().last().text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
-        << messages().shown().last().text.toStdString();
+    expectLastMessage(u"备份失败,请重新备份!"_s, u"错误"_s, MessageIcon::Critical);
+    const QString shown = messages().shown().last().text;
+    EXPECT_TRUE(shown.endsWith(u"错误描述:备份文件'%1'无法写入:文件太大,超出了系统允许的大小"_s.arg(file)))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(u"File too large"_s));
     EXPECT_EQ(QDir(folder()).entryList({u"full.bak*"_s}, QDir::Files), QStringList());
 }
 

@@ -1,5 +1,6 @@
 #include "QtPrinters.h"
 #include "backup/BackupDialogTest.h"
+#include "maintenance/backup/BackupProgressBar.h"
 #include "maintenance/backup/BackupStatement.h"
 #include "maintenance/backup/RestoreRunner.h"
 #include "platform/db/RecordingConnection.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QTimer>
 #include <functional>
 #include <sqlite3.h>
 
@@ -79,7 +81,8 @@ TEST_F(FrmRestoreTest, RestoreBringsBackTheRowsOfTheBackup) {
     EXPECT_EQ(question.title, u"询问?"_s);
     EXPECT_EQ(question.icon, MessageIcon::Question);
     EXPECT_EQ(question.buttons, MessageButtons::YesNo);
-    EXPECT_TRUE(question.text.contains(m_backup) && question.text.contains(u"[host]"_s))
+    EXPECT_TRUE(question.text.contains(m_backup) && question.text.contains(u"[host]"_s) &&
+                question.text.contains(u"恢复前会先把当前数据库备份一份"_s))
         << question.text.toStdString();
     // The success message names the safety copy, which holds the data from before the restore.
     const QString done = messages().shown().last().text;
@@ -143,8 +146,11 @@ TEST_F(FrmRestoreTest, AFileThatIsNotABackupOfThisDatabaseIsRefusedAndNothingCha
         EXPECT_EQ(restore(file, MessageAnswer::Yes), -1);
         // Refused before the question, with the reason.
         ASSERT_EQ(messages().shown().size(), 1);
-        EXPECT_TRUE(messages().shown().last().text.startsWith(u"此文件不能用于恢复数据库"_s));
-        EXPECT_TRUE(messages().shown().last().text.contains(file));
+        const QString refusal = messages().shown().last().text;
+        EXPECT_TRUE(refusal.startsWith(u"此文件不能用于恢复数据库"_s));
+        EXPECT_TRUE(refusal.contains(file));
+        EXPECT_EQ(refusal.count(u"数据库未作任何改变"_s), 1) << refusal.toStdString();
+        EXPECT_FALSE(refusal.contains(u"file is not a database"_s)) << refusal.toStdString();
         EXPECT_EQ(messages().shown().last().icon, MessageIcon::Information);
         EXPECT_EQ(optionValue(), u"changed after the backup"_s);
     }
@@ -154,7 +160,15 @@ TEST_F(FrmRestoreTest, AFileThatIsNotABackupOfThisDatabaseIsRefusedAndNothingCha
 TEST_F(FrmRestoreTest, AChosenFileShowsWhatItHoldsBeforeAnythingIsAsked) {
     FileChooser::setCurrent(std::make_unique<ScriptedFileChooser>(m_backup));
     open(trelSysRestore, [&](QDialog& dialog) {
+        // The file is read elsewhere while the dialog keeps handling its events and shows the wait.
+        QString waiting;
+        QTimer::singleShot(0, &dialog, [&] {
+            const auto* bar = dialog.findChild<BackupProgressBar*>(u"PrgRestore"_s);
+            waiting = bar->isVisible() ? bar->busyText() : u"no bar"_s;
+        });
         click(dialog, u"CmdSelFile"_s);
+        EXPECT_TRUE(waiting.startsWith(u"读取中...("_s)) << waiting.toStdString();
+        EXPECT_TRUE(dialog.findChild<BackupProgressBar*>(u"PrgRestore"_s)->isHidden());
         EXPECT_EQ(control<QLineEdit>(dialog, u"TxtFileName"_s)->text(), m_backup);
         const QString shown = control<QLabel>(dialog, u"LblBackupContents"_s)->text();
         for (const QString& part :

@@ -77,7 +77,7 @@ QColor foreColour(QDialog& dialog) {
     return dialog.findChild<QLabel*>(QStringLiteral("LblAttention"))->palette().color(QPalette::WindowText);
 }
 
-// The Part's own statements, without the backup taken first.
+// The deletion's statements alone, without a backup taken first.
 void withoutBackup(QDialog& dialog) {
     dialog.findChild<QCheckBox*>(QStringLiteral("ChkBackupFirst"))->setChecked(false);
 }
