@@ -1,8 +1,8 @@
 // The 48 writes of SaveOptions on an Options table of 100,000 rows whose Name is its primary key
-// (indexed), beside a plain indexed UPDATE of the same 48 rows through the SQLite C API, and
-// beside the writes as they were made before: every row compared by UPPER(RTRIM(Name)), once to
-// find the row and once to update it. Each runs in one transaction, 5 times (the old writes 3
-// times); the ratios of the medians are printed at the end.
+// (indexed), beside a plain indexed UPDATE of the same 48 rows through the SQLite C API and through
+// the component's connection, and beside the writes as they were made before: every row compared by
+// UPPER(RTRIM(Name)), once to find the row and once to update it. Each runs in one transaction, 5 times (the
+// old writes 3 times); the ratios of the medians are printed at the end.
 
 #include "options/Options.h"
 #include "platform/db/SqliteConnection.h"
@@ -96,7 +96,10 @@ void BM_PlainIndexedUpdate(benchmark::State& state) {
         rows.append({name.toUtf8(), data.toUtf8()});
     }
     for ([[maybe_unused]] auto _ : state) {
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            state.SkipWithError(sqlite3_errmsg(db));
+            break;
+        }
         for (const auto& [name, data] : rows) {
             sqlite3_bind_text(update, 1, data.constData(), static_cast<int>(data.size()), SQLITE_STATIC);
             sqlite3_bind_text(update, 2, name.constData(), static_cast<int>(name.size()), SQLITE_STATIC);
@@ -105,9 +108,25 @@ void BM_PlainIndexedUpdate(benchmark::State& state) {
             }
             sqlite3_reset(update);
         }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            state.SkipWithError(sqlite3_errmsg(db));
+            break;
+        }
     }
     sqlite3_finalize(update);
+}
+
+// The same plain UPDATE through the component's connection, which translates and prepares each
+// statement: what finding the spellings adds to it.
+void BM_IndexedUpdateThroughConnection(benchmark::State& state) {
+    Fixture& fixture = Fixture::instance();
+    for ([[maybe_unused]] auto _ : state) {
+        Transaction transaction(fixture.db());
+        for (const auto& [name, data] : fixture.rows()) {
+            fixture.db().execute(QStringLiteral("UPDATE Options SET Data = ? WHERE Name = ?"), {data, name});
+        }
+        transaction.commit();
+    }
 }
 
 // Each row found and updated by comparing UPPER(RTRIM(Name)) of every row, as before.
@@ -128,6 +147,7 @@ void BM_ComparingEveryRow(benchmark::State& state) {
 
 BENCHMARK(BM_SaveOptions)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainIndexedUpdate)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IndexedUpdateThroughConnection)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ComparingEveryRow)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Keeps the median real time of every benchmark for the ratios.
@@ -164,6 +184,7 @@ int main(int argc, char** argv) {
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("BM_SaveOptions", "BM_PlainIndexedUpdate");
+    reporter.printRatio("BM_SaveOptions", "BM_IndexedUpdateThroughConnection");
     reporter.printRatio("BM_ComparingEveryRow", "BM_SaveOptions");
     Fixture::instance().close();
     benchmark::Shutdown();
