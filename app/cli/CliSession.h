@@ -9,6 +9,8 @@ class Connection;
 
 namespace qensys::cli {
 
+class ParsedArguments;
+
 // Where the command line works: the database and the application folder, with the same
 // defaults as the demo host (its sample database, created on first use, and its folder).
 struct SessionOptions {
@@ -16,6 +18,11 @@ struct SessionOptions {
     QString odbcConnection;
     QString appFolder;
     QString operatorNo;
+
+    // From the global options. The connection string comes from --odbc, from standard input
+    // (--odbc -) or from a file only its owner may read (--odbc-file): an argument is seen by
+    // every user of the machine. Raises UsageError when more than one names the database.
+    static SessionOptions fromArguments(const ParsedArguments& global);
 };
 
 // The open database handed to the component's shared context, as a host hands it over.
@@ -26,6 +33,9 @@ public:
     ~CliSession();
     CliSession(const CliSession&) = delete;
     CliSession& operator=(const CliSession&) = delete;
+
+    // The application folder that options name, absolute and ending in "/".
+    static QString appPathFor(const SessionOptions& options);
 
     Connection& connection() { return *m_connection; }
     // The application folder, ending in "/".

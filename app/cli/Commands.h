@@ -1,12 +1,12 @@
 #pragma once
 
 #include "CliArguments.h"
+#include "CliSession.h"
 
 #include <functional>
 
 namespace qensys::cli {
 
-class CliSession;
 class Output;
 
 struct CommandContext {
@@ -20,6 +20,8 @@ struct CommandContext {
 struct Command {
     CommandSyntax syntax;
     std::function<void(CommandContext&)> run;
+    // For a command that names its database itself: sets it in the options before it is opened.
+    std::function<void(const ParsedArguments& arguments, SessionOptions& options)> chooseDatabase{};
 };
 
 QList<Command> backupCommands();

@@ -99,6 +99,20 @@ void remove(CommandContext& context) {
     context.output.line(u"定时备份已删除。"_s);
 }
 
+// The timer's run names its schedule; the database is the one in the schedule's file.
+void chooseScheduledDatabase(const ParsedArguments& arguments, SessionOptions& options) {
+    if (!arguments.isSet(u"task"_s)) {
+        return;
+    }
+    if (!options.databaseFile.isEmpty() || !options.odbcConnection.isEmpty()) {
+        throw UsageError(u"--task 不能与 --db、--odbc 或 --odbc-file 同时使用"_s);
+    }
+    const ScheduledBackup::Database database =
+        ScheduledBackup::scheduledDatabase(CliSession::appPathFor(options), arguments.value(u"task"_s));
+    (database.backend == Connection::Backend::SqlServer ? options.odbcConnection : options.databaseFile) =
+        database.location;
+}
+
 void run(CommandContext& context) {
     const QDateTime now = QDateTime::currentDateTime();
     QString written;
@@ -139,10 +153,11 @@ QList<Command> scheduleCommands() {
         {{u"schedule run"_s,
           {},
           u"定时器每天调用：今天是执行日时备份到带日期时间的新文件，只保留最近的几个。"_s,
-          {},
+          {{u"task"_s, u"NAME"_s, u"定时器安装的定时备份:数据库连接从其设置文件读取,代替 --db 和 --odbc"_s}},
           0,
           0},
-         run},
+         run,
+         chooseScheduledDatabase},
     };
 }
 

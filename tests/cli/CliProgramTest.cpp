@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -33,6 +34,10 @@ protected:
     }
 
     int run(const QStringList& arguments, const QByteArray& input = {}) {
+        return runWith(QStringList{u"--db"_s, database(), u"--app-dir"_s, path(u"app"_s)} + arguments, input);
+    }
+    // Every argument given: the global options too.
+    int runWith(const QStringList& arguments, const QByteArray& input = {}) {
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"XDG_DATA_HOME"_s, path(u"data"_s));
@@ -40,9 +45,7 @@ protected:
         environment.insert(u"XDG_RUNTIME_DIR"_s, path(u"runtime"_s));
         environment.insert(u"PATH"_s, path(u"bin"_s) + u":"_s + environment.value(u"PATH"_s));
         program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(QENSYS_CLI_PROGRAM),
-                      QStringList{u"--db"_s, path(u"QenSample.db"_s), u"--app-dir"_s, path(u"app"_s)} +
-                          arguments);
+        program.start(QStringLiteral(QENSYS_CLI_PROGRAM), arguments);
         program.write(input);
         program.closeWriteChannel();
         EXPECT_TRUE(program.waitForFinished(120000));
@@ -55,6 +58,7 @@ protected:
         return QJsonDocument::fromJson(m_stdout.toUtf8()).object();
     }
     QString path(const QString& name) const { return m_home.filePath(name); }
+    QString database() const { return path(u"QenSample.db"_s); }
     QString failure() const { return m_stderr.trimmed(); }
     void writeSettings(const QString& text) {
         QDir().mkpath(path(u"app"_s));
@@ -184,8 +188,21 @@ TEST_F(CliProgramTest, ScheduleInstallShowRunRemoveOnTheEmbeddedDatabase) {
     EXPECT_EQ(shown.value(u"nextRuns"_s).toArray().size(), 5);
     EXPECT_TRUE(shown.value(u"timer"_s).toString().contains(u"schedule"_s));
 
-    const QJsonObject ran = runJson({u"schedule"_s, u"run"_s});
+    // The timer runs the unit's command: the schedule file names the database, the command does not.
+    QFile service(path(u"config/systemd/user/"_s) + units.filter(u".service"_s).value(0));
+    ASSERT_TRUE(service.open(QIODevice::ReadOnly));
+    const QString unit = QString::fromUtf8(service.readAll());
+    EXPECT_FALSE(unit.contains(database())) << unit.toStdString();
+    QStringList command;
+    const QString execStart = unit.section(u"\nExecStart="_s, 1).section(u'\n', 0, 0);
+    for (const QRegularExpressionMatch& word : QRegularExpression(u"\"([^\"]*)\""_s).globalMatch(execStart)) {
+        command.append(word.captured(1));
+    }
+    ASSERT_EQ(command.value(0), QStringLiteral(QENSYS_CLI_PROGRAM)) << unit.toStdString();
+    ASSERT_EQ(runWith(command.mid(1) + QStringList{u"--json"_s}), 0) << m_stderr.toStdString();
+    const QJsonObject ran = QJsonDocument::fromJson(m_stdout.toUtf8()).object();
     EXPECT_EQ(ran.value(u"ran"_s), true);
+    EXPECT_FALSE(QFile::exists(path(u"data/qensys-host/QenSample.db"_s))); // no other database opened
     const QString file = ran.value(u"file"_s).toString();
     EXPECT_TRUE(file.startsWith(path(u"bak/nightly_"_s) + QDate::currentDate().toString(u"yyyyMMdd-"_s)));
     EXPECT_TRUE(QFile::exists(file));
@@ -211,7 +228,7 @@ TEST_F(CliProgramTest, InitDryRunCountsAndTheRunDeletesThem) {
     qint64 perTable = 0;
     const QJsonArray tables = rows.at(1).toObject().value(u"tables"_s).toArray();
     EXPECT_FALSE(tables.isEmpty());
-    for (const QJsonValue& table : tables) {
+    for (const auto& table : tables) {
         EXPECT_FALSE(table.toObject().value(u"table"_s).toString().isEmpty());
         perTable += table.toObject().value(u"rows"_s).toInteger();
     }
@@ -242,7 +259,43 @@ TEST_F(CliProgramTest, SizesAndPasswordChange) {
     EXPECT_EQ(m_stdout, u"您的密码已经修改,下次请使用新密码登录!\n"_s);
     EXPECT_EQ(run({u"password"_s}, "123\nx\nx\n"), 1);
     EXPECT_EQ(run({u"password"_s, u"--operator"_s}), 2); // passwords never come as arguments
+    EXPECT_EQ(run({u"password"_s, u"old-secret"_s, u"new-secret"_s, u"new-secret"_s}), 2);
+    EXPECT_FALSE(m_stderr.contains(u"secret"_s)) << m_stderr.toStdString();
     EXPECT_EQ(run({u"--operator"_s, u"0002"_s, u"password"_s}, "888\n\n\n"), 0) << m_stderr.toStdString();
+}
+
+TEST_F(CliProgramTest, TheConnectionStringFromStandardInputOrAFileOnlyItsOwnerCanRead) {
+    ASSERT_EQ(run({u"options"_s, u"get"_s, u"CompanyName"_s}), 0) << m_stderr.toStdString();
+    const QString company = m_stdout;
+    const QByteArray odbc = "DRIVER=SQLite3;Database=" + database().toUtf8();
+    const QStringList getCompany{u"--app-dir"_s, path(u"app"_s), u"options"_s, u"get"_s, u"CompanyName"_s};
+
+    ASSERT_EQ(runWith(QStringList{u"--odbc"_s, u"-"_s} + getCompany, odbc + "\n"), 0)
+        << m_stderr.toStdString();
+    EXPECT_EQ(m_stdout, company);
+
+    const QString file = path(u"trel63.odbc"_s);
+    QFile secret(file);
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write(odbc + "\n");
+    secret.close();
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    ASSERT_TRUE(secret.setPermissions(owner));
+    ASSERT_EQ(runWith(QStringList{u"--odbc-file"_s, file} + getCompany), 0) << m_stderr.toStdString();
+    EXPECT_EQ(m_stdout, company);
+
+    for (const QFileDevice::Permission others :
+         {QFileDevice::ReadGroup, QFileDevice::ReadOther, QFileDevice::WriteGroup, QFileDevice::WriteOther}) {
+        ASSERT_TRUE(secret.setPermissions(owner | others));
+        EXPECT_EQ(runWith(QStringList{u"--odbc-file"_s, file} + getCompany), 1);
+        EXPECT_TRUE(failure().contains(file)) << m_stderr.toStdString();
+        EXPECT_FALSE(failure().contains(u"DRIVER"_s)) << m_stderr.toStdString();
+    }
+    ASSERT_TRUE(secret.setPermissions(owner));
+    EXPECT_EQ(runWith(QStringList{u"--odbc-file"_s, path(u"missing.odbc"_s)} + getCompany), 1);
+    EXPECT_TRUE(failure().contains(path(u"missing.odbc"_s))) << m_stderr.toStdString();
+    EXPECT_EQ(runWith({u"--db"_s, database(), u"--odbc-file"_s, file, u"options"_s, u"get"_s}), 2);
+    EXPECT_EQ(runWith({u"--odbc"_s, u"-"_s, u"--odbc-file"_s, file, u"options"_s, u"get"_s}), 2);
 }
 
 } // namespace
