@@ -16,6 +16,8 @@ public:
     void install(const DailyTask& task) override;
     void remove(const QString& name) override;
     std::optional<QString> find(const QString& name) const override;
+    // Entries are of no use while no cron daemon runs to read them.
+    QString inactiveReason() const override;
 
     // Raises for a word that cron cannot pass on.
     static QString line(const DailyTask& task);
