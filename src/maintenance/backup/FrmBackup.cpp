@@ -366,16 +366,26 @@ void FrmBackup::refuseFileName(const QString& text, const QString& reason) {
 }
 
 // After the statement, the file is checked; a backup that fails the check is no backup.
-void FrmBackup::backUpNow(const QString& file) {
+bool FrmBackup::backUpNow(const QString& file, HourglassPointer& busy) {
     Connection& connection = HostContext::instance().requireConnection();
     BackupService service(connection, m_dbName);
+    const BackupTarget target = service.prepare(file, BackupRecord::load(m_iniPath, m_dbName).file);
+    if (target.needsConsent()) {
+        busy.restore();
+        const QString question =
+            u"文件\n%1\n%2,覆盖后其中原有的内容将丢失!\n仍要覆盖吗?"_s.arg(target.file, target.danger());
+        if (!Messages::ask(question, u"询问?"_s, MessageAnswer::No)) {
+            return false;
+        }
+        busy.show();
+    }
     BackupProgressBar& bar = m_result->progress();
     service.setProgress(bar.callback());
     try {
         Transaction transaction(connection);
         service.backUp(file);
         transaction.commit();
-        const BackupRecord record = service.verify(file);
+        const BackupRecord record = service.verifyAndRecord(file, BackupRecord::Kind::Immediate);
         bar.finish();
         record.store(m_iniPath, m_dbName);
         m_result->showRecord(record);
@@ -387,6 +397,7 @@ void FrmBackup::backUpNow(const QString& file) {
         bar.finish();
         throw;
     }
+    return true;
 }
 
 void FrmBackup::CmdOK_Click() {
@@ -407,8 +418,8 @@ void FrmBackup::CmdOK_Click() {
             Transaction transaction(connection);
             BackupJobScript::WriteScript(connection, settings(), HostContext::instance().Operator, m_dbName);
             transaction.commit();
-        } else {
-            backUpNow(file);
+        } else if (!backUpNow(file, busy)) {
+            return;
         }
         busy.restore();
         Messages::information(u"备份成功!"_s, u"提示"_s);
