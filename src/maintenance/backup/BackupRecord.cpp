@@ -119,7 +119,7 @@ bool BackupRecord::writeBeside() const {
         {u"file"_s, QFileInfo(file).fileName()},
         {u"kind"_s, kindName(kind)},
         {u"database"_s, database.toJson()},
-        {u"written"_s, when.toString(Qt::ISODate)},
+        {u"written"_s, when.toUTC().toString(Qt::ISODate)},
         {u"size"_s, size},
         {u"modified"_s, modified.toUTC().toString(Qt::ISODateWithMs)},
         {u"verified"_s, verified},

@@ -18,10 +18,14 @@ struct BackupTarget {
     QString whose; // which database, for the user
 
     bool needsConsent() const { return holds != Holds::Nothing; }
-    // "中是另一个数据库的备份(...)" or "是一个数据库(...)": what follows the file's name.
-    QString danger() const;
-    // The command line's refusal: "文件 ... 中是另一个数据库的备份(...),没有覆盖!"
+    // The dialog's question before writing over it.
+    QString question() const;
+    // Where nobody is asked: "文件 ... 中是另一个数据库的备份:...,没有覆盖!"
     QString refusal() const;
+
+private:
+    // What follows the file's name: "中是另一个数据库的备份" or "是一个数据库".
+    QString danger() const;
 };
 
 } // namespace qensys

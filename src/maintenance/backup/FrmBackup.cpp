@@ -372,9 +372,7 @@ bool FrmBackup::backUpNow(const QString& file, HourglassPointer& busy) {
     const BackupTarget target = service.prepare(file, BackupRecord::load(m_iniPath, m_dbName).file);
     if (target.needsConsent()) {
         busy.restore();
-        const QString question =
-            u"文件\n%1\n%2,覆盖后其中原有的内容将丢失!\n仍要覆盖吗?"_s.arg(target.file, target.danger());
-        if (!Messages::ask(question, u"询问?"_s, MessageAnswer::No)) {
+        if (!Messages::ask(target.question(), u"询问?"_s, MessageAnswer::No)) {
             return false;
         }
         busy.show();

@@ -162,6 +162,11 @@ TEST_F(BackupServiceTest, ABackupOfAnotherDatabaseIsToldByTheDatabaseNotByItsCom
             EXPECT_TRUE(contents.otherDatabase.contains(c.other)) << contents.otherDatabase.toStdString();
         }
     }
+
+    // Restored from the other database's backup, this database is still itself.
+    service().restore(service().inspect(copysBackup));
+    EXPECT_EQ(service().inspect(m_backup).otherDatabase, QString());
+    EXPECT_TRUE(service().inspect(copysBackup).otherDatabase.contains(u"test.db"_s));
 }
 
 TEST_F(BackupServiceTest, RestoreKeepsASafetyCopyThatRestoresLikeAnyBackup) {
