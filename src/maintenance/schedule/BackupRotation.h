@@ -19,10 +19,6 @@ public:
     // same second, a clock set back, another database's run) the first free name with "-2",
     // "-3", ... after the time. Only files this machine can see are known.
     QString freeFileFor(const QDateTime& run) const;
-    // Regular files named like this rotation's in the configured file's folder, oldest first by
-    // the time in their names. Only files that this machine can see are listed (a folder on a
-    // remote server is not).
-    QStringList files() const;
     // After a run has written and verified written: deletes all but the newest keep of this
     // database's scheduled backups, written itself always among those kept whatever the other
     // names say. A file counts as one only when the record beside it says it was written by a
@@ -31,6 +27,11 @@ public:
     QStringList keepNewest(int keep, const QString& written) const;
 
 private:
+    // Regular files named like this rotation's in the configured file's folder, oldest first by
+    // the time in their names. Only files that this machine can see are listed (a folder on a
+    // remote server is not).
+    QStringList files() const;
+
     QString m_folder; // with its trailing separator, as written
     QString m_base;
     QString m_extension; // with its dot, or empty

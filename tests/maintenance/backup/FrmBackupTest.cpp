@@ -531,6 +531,22 @@ TEST_F(FrmBackupTest, WritingOverAnotherDatabasesBackupOrADatabaseAsksFirst) {
     expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
 }
 
+// On the server the backup's header names its database.
+TEST_F(FrmBackupTest, OnTheServerAFileHoldingAnotherDatabasesBackupIsNotReplacedUnasked) {
+    RecordingConnection recording;
+    recording.scriptResult(u"RESTORE HEADERONLY"_s,
+                           Recordset({u"DatabaseName"_s, u"BackupFinishDate"_s, u"BackupSize"_s},
+                                     {{u"Test"_s, QDateTime(QDate(2026, 12, 1), QTime(2, 30)), 1024}}));
+    system().setConnect(&recording);
+    system().setDBName(u"Prod"_s);
+    messages().pushAnswer(MessageAnswer::No);
+    backUp(u"D:\\bak\\test.bak"_s, false);
+    ASSERT_EQ(messages().shown().size(), 1);
+    EXPECT_TRUE(messages().shown().first().text.contains(u"[Test]"_s));
+    EXPECT_EQ(messages().shown().first().defaultAnswer, MessageAnswer::No);
+    EXPECT_EQ(recording.statements(), QStringList{u"RESTORE HEADERONLY FROM DISK = N'D:\\bak\\test.bak'"_s});
+}
+
 TEST_F(FrmBackupTest, AVerifiedBackupShowsItsLineNowAndOnTheNextOpening) {
     fillRows();
     const QString file = folder() + u"verified.bak"_s;
