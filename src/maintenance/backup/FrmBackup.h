@@ -19,6 +19,7 @@ namespace qensys {
 class BackupResultLine;
 class ComError;
 class HourglassPointer;
+class InstalledScheduleLine;
 class ScheduleSummaryPanel;
 class SpinArrows;
 
@@ -50,6 +51,8 @@ private:
     void refuseFileName(const QString& text, const QString& reason = {});
     // Returns false when the user chose not to write over what the file holds.
     bool backUpNow(const QString& file, HourglassPointer& busy);
+    QString noRunReason() const;
+    void installSchedule();
 
     QString m_iniPath;
     QString m_dbName;
@@ -74,6 +77,7 @@ private:
     QPushButton* CmdOK = nullptr;
     QPushButton* CmdCancel = nullptr;
     ScheduleSummaryPanel* m_scheduleSummary = nullptr;
+    InstalledScheduleLine* m_installedSchedule = nullptr;
 };
 
 } // namespace qensys
