@@ -17,6 +17,7 @@
 #include <pty.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -51,6 +52,13 @@ protected:
     }
     int run(const QStringList& arguments, const QByteArray& input = {}) {
         return runWith(withSession(arguments), input);
+    }
+    // The command line on another sample database of the same application folder, created first.
+    int runOn(const QString& other, const QStringList& arguments) {
+        if (!QFileInfo::exists(other)) {
+            sample::openOrCreate(other);
+        }
+        return runWith(QStringList{u"--db"_s, other, u"--app-dir"_s, path(u"app"_s)} + arguments);
     }
     // The environment of every run: the test's own folders and programs.
     void prepare(QProcess& program) const {
@@ -120,6 +128,15 @@ protected:
     QString path(const QString& name) const { return m_home.filePath(name); }
     QString database() const { return path(u"QenSample.db"_s); }
     QString failure() const { return m_stderr.trimmed(); }
+    static QByteArray bytesOf(const QString& file) {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+    static QString companyIn(const QString& file) {
+        return SqliteConnection::openReadOnly(file)
+            ->execute(u"SELECT Data FROM Options WHERE Name = 'CompanyName'"_s)
+            .text(u"Data"_s);
+    }
     QString readFile(const QString& name) const {
         QFile file(path(name));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -467,6 +484,132 @@ TEST_F(CliProgramTest, ScheduleInstallShowRunRemoveOnTheEmbeddedDatabase) {
     EXPECT_EQ(failure(), u"qensys: 此数据库没有安装定时备份。"_s);
 }
 
+// Two databases scheduled from one application folder share the configured name; each run's
+// rotation keeps its own database's newest files and leaves the other's alone.
+TEST_F(CliProgramTest, TwoDatabasesScheduledFromOneFolderEachKeepTheirOwnBackups) {
+    writeSettings(u"[Backup]\nBackupFile=%1\nBackupType=0\nStartTime=02:30:00\nStartDate=2020-01-01\n"
+                  u"[ScheduledBackup]\nKeep=2\n"_s.arg(path(u"bak/nightly.bak"_s)));
+    QDir().mkpath(path(u"bak"_s));
+    const QList<std::pair<QString, QString>> databases{{path(u"first.db"_s), u"甲厂"_s},
+                                                       {path(u"second.db"_s), u"乙厂"_s}};
+    for (const auto& [database, company] : databases) {
+        ASSERT_EQ(runOn(database, {u"options"_s, u"set"_s, u"CompanyName"_s, company}), 0)
+            << m_stderr.toStdString();
+        ASSERT_EQ(runOn(database, {u"schedule"_s, u"install"_s}), 0) << m_stderr.toStdString();
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& database : databases) {
+            ASSERT_EQ(runOn(database.first, {u"schedule"_s, u"run"_s}), 0) << m_stderr.toStdString();
+        }
+    }
+    QMap<QString, int> kept;
+    for (const QString& name : QDir(path(u"bak"_s)).entryList({u"nightly_*.bak"_s}, QDir::Files)) {
+        ++kept[companyIn(path(u"bak/"_s) + name)];
+    }
+    EXPECT_EQ(kept, (QMap<QString, int>{{u"甲厂"_s, 2}, {u"乙厂"_s, 2}}));
+}
+
+// With Keep=1 a run keeps the file it has just written, even when a name from a wrong clock's
+// future sorts after it, and deletes nothing that is not one of its own scheduled backups.
+TEST_F(CliProgramTest, AScheduledRunKeepsWhatItWroteAndTouchesNothingElse) {
+    writeSettings(u"[Backup]\nBackupFile=%1\nBackupType=0\nStartTime=02:30:00\nStartDate=2020-01-01\n"
+                  u"[ScheduledBackup]\nKeep=1\n"_s.arg(path(u"bak/nightly.bak"_s)));
+    QDir().mkpath(path(u"bak/nightly_20000103-000000.bak"_s)); // a folder
+    const QString future = path(u"bak/nightly_20991231-235959.bak"_s);
+    const QString users = path(u"bak/nightly_20000101-000000.bak"_s);
+    const QString link = path(u"bak/nightly_20000102-000000.bak"_s);
+    for (const QString& file : {future, users, path(u"elsewhere.bak"_s)}) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("not written by a scheduled run");
+    }
+    ASSERT_TRUE(QFile::link(path(u"elsewhere.bak"_s), link));
+    const auto untouched = [&] {
+        EXPECT_TRUE(QFileInfo(path(u"bak/nightly_20000103-000000.bak"_s)).isDir());
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        for (const QString& file : {future, users, path(u"elsewhere.bak"_s)}) {
+            EXPECT_EQ(bytesOf(file), "not written by a scheduled run") << file.toStdString();
+        }
+    };
+    ASSERT_EQ(run({u"schedule"_s, u"install"_s}), 0) << m_stderr.toStdString();
+
+    const QString first = runJson({u"schedule"_s, u"run"_s}).value(u"file"_s).toString();
+    EXPECT_TRUE(QFile::exists(first));
+    untouched();
+    // The next run replaces it: it was one of this database's scheduled backups.
+    const QString second = runJson({u"schedule"_s, u"run"_s}).value(u"file"_s).toString();
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(QFile::exists(second));
+    EXPECT_FALSE(QFile::exists(first));
+    untouched();
+}
+
+// A backup to a file that holds another database's backup, or a database, is refused unless
+// --force is given; this database's own backup is replaced as before.
+TEST_F(CliProgramTest, ABackupNeverSilentlyReplacesAnotherDatabasesBackupOrADatabase) {
+    const QString other = path(u"other.db"_s);
+    const QString stranger = path(u"stranger.db"_s);
+    const QString shared = path(u"shared.bak"_s);
+    writeSettings(u"[Backup]\nBackupFile=%1\n"_s.arg(shared));
+    ASSERT_EQ(runOn(other, {u"backup"_s}), 0) << m_stderr.toStdString();
+    ASSERT_EQ(runOn(stranger, {u"options"_s, u"set"_s, u"CompanyName"_s, u"别家公司"_s}), 0);
+    ASSERT_EQ(run({u"options"_s, u"set"_s, u"CompanyName"_s, u"本厂"_s}), 0);
+
+    const struct {
+        QString file;
+        QStringList arguments;
+    } refused[]{
+        {shared, {u"backup"_s}}, // the file of the application folder's settings
+        {shared, {u"backup"_s, u"--to"_s, shared}},
+        {other, {u"backup"_s, u"--to"_s, other}},       // another database, backed up before
+        {stranger, {u"backup"_s, u"--to"_s, stranger}}, // another company's, never backed up
+    };
+    for (const auto& attempt : refused) {
+        SCOPED_TRACE(attempt.arguments.join(u' ').toStdString());
+        const QByteArray before = bytesOf(attempt.file);
+        EXPECT_EQ(run(attempt.arguments), 1);
+        EXPECT_TRUE(failure().contains(u"--force"_s)) << failure().toStdString();
+        EXPECT_EQ(bytesOf(attempt.file), before);
+    }
+
+    ASSERT_EQ(run({u"backup"_s, u"--to"_s, shared, u"--force"_s}), 0) << m_stderr.toStdString();
+    EXPECT_EQ(companyIn(shared), u"本厂"_s);
+    EXPECT_EQ(run({u"backup"_s}), 0) << m_stderr.toStdString(); // now this database's own
+    EXPECT_EQ(runOn(other, {u"backup"_s}), 1);
+}
+
+// A backup goes to a regular file or a new name: never over a device, a pipe, a folder, or the
+// live database's journal, write-ahead log or shared-memory file.
+TEST_F(CliProgramTest, ABackupGoesOnlyToARegularFileOrANewName) {
+    ASSERT_EQ(run({u"backup"_s, u"--to"_s, path(u"first.bak"_s)}), 0) << m_stderr.toStdString();
+    const QString database = path(u"QenSample.db"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(u"pipe.bak"_s)).constData(), 0600), 0);
+    QDir().mkpath(path(u"folder.bak"_s));
+    struct Target {
+        QString file;
+        mode_t type; // 0: nothing there
+    };
+    QList<Target> targets{{path(u"pipe.bak"_s), S_IFIFO},
+                          {path(u"folder.bak"_s), S_IFDIR},
+                          {database + u"-journal"_s, 0},
+                          {database + u"-wal"_s, 0},
+                          {database + u"-shm"_s, 0}};
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::mknod(QFile::encodeName(path(u"null.bak"_s)).constData(), S_IFCHR | 0600, makedev(1, 3)),
+                  0);
+        targets.append({path(u"null.bak"_s), S_IFCHR});
+    }
+    for (const Target& target : targets) {
+        SCOPED_TRACE(target.file.toStdString());
+        EXPECT_EQ(run({u"backup"_s, u"--to"_s, target.file}), 1);
+        EXPECT_TRUE(failure().startsWith(u"qensys: "_s)) << failure().toStdString();
+        struct stat after {};
+        const bool there = ::lstat(QFile::encodeName(target.file).constData(), &after) == 0;
+        EXPECT_EQ(there ? after.st_mode & S_IFMT : 0, target.type);
+    }
+    EXPECT_EQ(runJson({u"options"_s, u"get"_s, u"CompanyName"_s}).size(), 1);
+}
+
 TEST_F(CliProgramTest, InitDryRunCountsAndTheRunDeletesThem) {
     const QJsonObject plan = runJson({u"init"_s, u"--modules"_s, u"PROD_JO,MAT_PO"_s, u"--dry-run"_s});
     const QJsonArray rows = plan.value(u"plan"_s).toArray();
@@ -594,7 +737,7 @@ TEST_F(CliProgramTest, AScheduledRunOfAMissingOrUnreadableDatabaseFailsLogsWhyAn
     ASSERT_EQ(run({u"schedule"_s, u"install"_s}), 0) << m_stderr.toStdString();
     ASSERT_EQ(run({u"schedule"_s, u"run"_s}), 0) << m_stderr.toStdString();
     const QStringList kept = QDir(path(u"bak"_s)).entryList(QDir::Files);
-    ASSERT_EQ(kept.size(), 1);
+    ASSERT_EQ(kept.size(), 2); // the backup and its record
 
     // What the timer starts, word for word.
     const QString task =
