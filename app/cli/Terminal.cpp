@@ -61,6 +61,28 @@ bool Terminal::inputIsTerminal() {
     return isatty(STDIN_FILENO) != 0;
 }
 
+bool Terminal::outputIsTerminal() {
+    return isatty(STDOUT_FILENO) != 0;
+}
+
+QString Terminal::visible(const QString& text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool lineEnd = c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n';
+        if (lineEnd || c == u'\n' || c == u'\t' || c.category() != QChar::Other_Control) {
+            // The carriage return of a line end goes: the terminal's own line end returns the carriage.
+            if (!lineEnd) {
+                shown += c;
+            }
+            continue;
+        }
+        shown += u"\\x"_s + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+    }
+    return shown;
+}
+
 bool Terminal::errorIsTerminal() {
     return isatty(STDERR_FILENO) != 0;
 }
@@ -81,14 +103,14 @@ QString Terminal::readSecret(const QString& prompt) {
 }
 
 bool Terminal::confirm(const QString& question) {
-    std::fprintf(stderr, "%s [y/N] ", question.toUtf8().constData());
+    std::fprintf(stderr, "%s [y/N] ", visible(question).toUtf8().constData());
     std::fflush(stderr);
     const QString answer = QString::fromStdString(readLine()).trimmed().toLower();
     return answer == u"y"_s || answer == u"yes"_s;
 }
 
 void Terminal::note(const QString& text) {
-    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    std::fprintf(stderr, "%s\n", visible(text).toUtf8().constData());
 }
 
 ProgressBar::ProgressBar(const QString& caption, bool enabled)
@@ -114,8 +136,9 @@ ProgressBar::~ProgressBar() {
 }
 
 void ProgressBar::draw(const QString& line) {
-    // "\x1b[K" clears what a longer line before left behind.
-    std::fprintf(stderr, "\r%s\x1b[K", line.toUtf8().constData());
+    // The blanks cover what a longer line before left behind; no control sequence reaches the
+    // terminal.
+    std::fprintf(stderr, "\r%s   ", line.toUtf8().constData());
     std::fflush(stderr);
     m_drawn = true;
 }
@@ -139,25 +162,23 @@ void ProgressBar::show(qint64 done, qint64 total) {
              .arg(percent, 3));
 }
 
-// Every quarter second while the amount is not known, from the first quarter second on: a step
-// over sooner draws nothing.
+// At once and then every quarter second while the amount is not known.
 void ProgressBar::tick() {
     std::unique_lock lock(m_lock);
     for (int phase = 0;; ++phase) {
+        if (!m_known) {
+            const int span = BarWidth - Block;
+            const int at = phase % (2 * span) < span ? phase % (2 * span) : 2 * span - phase % (2 * span);
+            const auto seconds =
+                std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - m_started);
+            draw(u"%1 [%2%3%4] %5秒"_s.arg(m_caption, QString(at, u' '), QString(Block, u'='),
+                                           QString(span - at, u' '))
+                     .arg(seconds.count()));
+            m_lastPercent = -1;
+        }
         if (m_wake.wait_for(lock, TickInterval, [this] { return m_stop; })) {
             return;
         }
-        if (m_known) {
-            continue;
-        }
-        const int span = BarWidth - Block;
-        const int at = phase % (2 * span) < span ? phase % (2 * span) : 2 * span - phase % (2 * span);
-        const auto seconds =
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - m_started);
-        draw(u"%1 [%2%3%4] %5秒"_s.arg(m_caption, QString(at, u' '), QString(Block, u'='),
-                                       QString(span - at, u' '))
-                 .arg(seconds.count()));
-        m_lastPercent = -1;
     }
 }
 

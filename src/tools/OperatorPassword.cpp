@@ -47,8 +47,9 @@ void SetOperatorPassword(const QString& operatorNo, const QString& password) {
     // Without a user row the update would change nothing and the dialog would still report
     // success: refuse instead, so the operator is not told of a password that does not exist.
     RequireOperator(operatorNo);
-    HostContext::instance().requireConnection().execute(QStringLiteral("UPDATE [Right] SET [Password] = ? WHERE UserNo = ?"),
-                       {CommonFuncs::CipherText(password, PasswordCipherKey()), operatorNo});
+    HostContext::instance().requireConnection().execute(
+        QStringLiteral("UPDATE [Right] SET [Password] = ? WHERE UserNo = ?"),
+        {CommonFuncs::CipherText(password, PasswordCipherKey()), operatorNo});
 }
 
 } // namespace qensys

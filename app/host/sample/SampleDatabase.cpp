@@ -302,7 +302,7 @@ ComError namingFile(const ComError& error, const QString& path, const QString& w
     const QString description = error.description().contains(path)
                                     ? error.description()
                                     : u"%1 %2: %3"_s.arg(what, path, error.description());
-    return {error.number(), description, error.source(), error.line()};
+    return {error.number(), description, error.source(), error.line(), error.reason()};
 }
 
 std::unique_ptr<SqliteConnection> openExisting(const QString& path) {
@@ -372,8 +372,9 @@ std::unique_ptr<SqliteConnection> openOrCreate(const QString& path) {
     // half-filled database behind for the next run to open.
     QTemporaryFile building(path + u".XXXXXX"_s);
     if (!building.open()) {
-        throw ComError(ErrorNumber::Application,
-                       u"无法创建数据库文件 %1: %2"_s.arg(path, building.errorString()), u"openOrCreate"_s);
+        const FailureReason reason = FailureReason::ofWords(building.errorString());
+        throw ComError(ErrorNumber::Application, u"无法创建数据库文件 %1: %2"_s.arg(path, reason.sentence()),
+                       u"openOrCreate"_s, reason);
     }
     // Asking for the name first gives the file one (Linux may create it unnamed), so SQLite
     // opens this very file.
@@ -393,8 +394,9 @@ std::unique_ptr<SqliteConnection> openOrCreate(const QString& path) {
     if (building.rename(path)) {
         building.setAutoRemove(false);
     } else if (!QFileInfo::exists(path)) {
-        throw ComError(ErrorNumber::Application,
-                       u"无法创建数据库文件 %1: %2"_s.arg(path, building.errorString()), u"openOrCreate"_s);
+        const FailureReason reason = FailureReason::ofWords(building.errorString());
+        throw ComError(ErrorNumber::Application, u"无法创建数据库文件 %1: %2"_s.arg(path, reason.sentence()),
+                       u"openOrCreate"_s, reason);
     }
     // (When the rename failed because another program created the file meanwhile, that one is
     // kept and opened.)

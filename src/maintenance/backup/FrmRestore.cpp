@@ -108,6 +108,9 @@ void FrmRestore::inspect(const QString& file) {
     BackupProgressBar& bar = m_view->progress();
     try {
         HourglassPointer busy;
+        // What the dialog showed belongs to the file before.
+        m_contents = {};
+        m_view->clear();
         bar.wait(u"读取"_s);
         m_contents = BackupContentsReader(HostContext::instance().requireConnection(), m_dbName).read(file);
         bar.finish();

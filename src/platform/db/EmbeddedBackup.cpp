@@ -1,5 +1,6 @@
 #include "platform/db/EmbeddedBackup.h"
 
+#include "platform/db/BackupDevice.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/error/ComError.h"
 
@@ -284,14 +285,8 @@ void backupTo(SqliteConnection& connection, const QString& file) {
     if (file.isEmpty() || !target.absoluteDir().exists()) {
         refuseTarget(file, u"文件夹不存在"_s, {FailureKind::NoSuchFile, u"the folder does not exist"_s});
     }
-    if (target.isDir()) {
-        refuseTarget(file, FailureReason(FailureKind::IsAFolder, {}).sentence(),
-                     {FailureKind::IsAFolder, u"it is a folder"_s});
-    }
-    // Renaming a copy over the live file would leave this connection writing to a deleted file.
-    if (target.exists() &&
-        target.canonicalFilePath() == QFileInfo(connection.filePath()).canonicalFilePath()) {
-        refuseTarget(file, u"这是数据库文件本身"_s, {FailureKind::Other, u"it is the database file itself"_s});
+    if (const QString refused = BackupDevice::refusal(file, connection.filePath()); !refused.isEmpty()) {
+        refuseTarget(file, refused, {FailureKind::Other, refused});
     }
     // As the server does, a backup is written over an older backup but never over another file.
     if (!holdsBackupOrNothing(target.absoluteFilePath())) {
@@ -360,8 +355,9 @@ SqliteHandle openBackup(const QString& file) {
     if (error.isEmpty() && !tables.isEmpty()) {
         return backup;
     }
-    const FailureReason reason = error.isEmpty() ? FailureReason(FailureKind::NotADatabase, u"no tables"_s)
-                                                 : FailureReason::ofSqlite(sqlite3_errcode(backup.get()), error);
+    const FailureReason reason = error.isEmpty()
+                                     ? FailureReason(FailureKind::NotADatabase, u"no tables"_s)
+                                     : FailureReason::ofSqlite(sqlite3_errcode(backup.get()), error);
     if (reason.kind() == FailureKind::NotADatabase) {
         refuse(u"'%1'不是数据库备份文件"_s.arg(file), reason);
     }
@@ -449,8 +445,9 @@ void restoreFrom(SqliteConnection& connection, const QString& file) {
     const QString error = copyPages(connection, connection.handle(), backup.get());
     if (!error.isEmpty()) {
         const FailureReason reason = FailureReason::ofWords(error);
-        refuse(u"无法从备份文件'%1'恢复数据库:%2"_s.arg(
-                   file, reason.kind() == FailureKind::Busy ? u"数据库正被其他程序使用"_s : reason.sentence()),
+        refuse(u"无法从备份文件'%1'恢复数据库:%2"_s.arg(file, reason.kind() == FailureKind::Busy
+                                                                  ? u"数据库正被其他程序使用"_s
+                                                                  : reason.sentence()),
                reason);
     }
 }

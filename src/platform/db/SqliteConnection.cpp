@@ -62,8 +62,8 @@ bool needsSqlServer(const QList<SqlToken>& tokens) {
 
 ComError openError(const QString& path, const QString& reason, const FailureReason& words = {}) {
     return {ErrorNumber::CommandRefused,
-            QStringLiteral("数据库文件 \"%1\" 无法打开: %2").arg(QDir::toNativeSeparators(path), reason), kSource,
-            words};
+            QStringLiteral("数据库文件 \"%1\" 无法打开: %2").arg(QDir::toNativeSeparators(path), reason),
+            kSource, words};
 }
 
 ComError openError(const QString& path, const ComError& cause) {
@@ -94,8 +94,7 @@ void SqliteConnection::openDatabase() {
         m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     }
     if (!m_db.open()) {
-        const ComError error =
-            openError(m_filePath, QueryRunner::errorOf(m_db.lastError(), kSource));
+        const ComError error = openError(m_filePath, QueryRunner::errorOf(m_db.lastError(), kSource));
         closeDatabase();
         throw error;
     }

@@ -18,8 +18,9 @@ QString ComError::descriptionWithWords() const {
 
 ComError overflowError(const QString& source, const QString& what) {
     const FailureReason reason(FailureKind::NumberOutOfRange, QStringLiteral("Overflow"));
-    return {ErrorNumber::Overflow, what.isEmpty() ? reason.sentence() : reason.sentence() + QStringLiteral(": ") + what,
-            source, reason};
+    return {ErrorNumber::Overflow,
+            what.isEmpty() ? reason.sentence() : reason.sentence() + QStringLiteral(": ") + what, source,
+            reason};
 }
 
 ComError pendingError() {

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
-#include <stdexcept>
 #include <sqlite3.h>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -42,21 +42,21 @@ constexpr std::array<ErrnoKind, 17> ErrnoKinds{{
 
 // Windows error numbers that a SQL Server names in "Operating system error N(...)".
 constexpr std::array<ErrnoKind, 15> ServerSystemKinds{{
-    {2, FailureKind::NoSuchFile},      // ERROR_FILE_NOT_FOUND
-    {3, FailureKind::NoSuchFile},      // ERROR_PATH_NOT_FOUND
-    {5, FailureKind::NoPermission},    // ERROR_ACCESS_DENIED
-    {8, FailureKind::OutOfMemory},     // ERROR_NOT_ENOUGH_MEMORY
-    {14, FailureKind::OutOfMemory},    // ERROR_OUTOFMEMORY
-    {19, FailureKind::ReadOnly},       // ERROR_WRITE_PROTECT
-    {23, FailureKind::Damaged},        // ERROR_CRC
-    {32, FailureKind::Busy},           // ERROR_SHARING_VIOLATION
-    {33, FailureKind::Busy},           // ERROR_LOCK_VIOLATION
-    {39, FailureKind::NoSpace},        // ERROR_HANDLE_DISK_FULL
-    {80, FailureKind::FileExists},     // ERROR_FILE_EXISTS
-    {112, FailureKind::NoSpace},       // ERROR_DISK_FULL
-    {183, FailureKind::FileExists},    // ERROR_ALREADY_EXISTS
-    {223, FailureKind::FileTooLarge},  // ERROR_FILE_TOO_LARGE
-    {1117, FailureKind::InputOutput},  // ERROR_IO_DEVICE
+    {2, FailureKind::NoSuchFile},     // ERROR_FILE_NOT_FOUND
+    {3, FailureKind::NoSuchFile},     // ERROR_PATH_NOT_FOUND
+    {5, FailureKind::NoPermission},   // ERROR_ACCESS_DENIED
+    {8, FailureKind::OutOfMemory},    // ERROR_NOT_ENOUGH_MEMORY
+    {14, FailureKind::OutOfMemory},   // ERROR_OUTOFMEMORY
+    {19, FailureKind::ReadOnly},      // ERROR_WRITE_PROTECT
+    {23, FailureKind::Damaged},       // ERROR_CRC
+    {32, FailureKind::Busy},          // ERROR_SHARING_VIOLATION
+    {33, FailureKind::Busy},          // ERROR_LOCK_VIOLATION
+    {39, FailureKind::NoSpace},       // ERROR_HANDLE_DISK_FULL
+    {80, FailureKind::FileExists},    // ERROR_FILE_EXISTS
+    {112, FailureKind::NoSpace},      // ERROR_DISK_FULL
+    {183, FailureKind::FileExists},   // ERROR_ALREADY_EXISTS
+    {223, FailureKind::FileTooLarge}, // ERROR_FILE_TOO_LARGE
+    {1117, FailureKind::InputOutput}, // ERROR_IO_DEVICE
 }};
 
 struct SqliteKind {
@@ -178,7 +178,8 @@ FailureReason FailureReason::ofServerSystemError(int error, const QString& words
 }
 
 FailureReason FailureReason::ofJson(const QJsonParseError& error) {
-    FailureReason reason(FailureKind::BadJson, u"%1 (offset %2)"_s.arg(error.errorString()).arg(error.offset));
+    FailureReason reason(FailureKind::BadJson,
+                         u"%1 (offset %2)"_s.arg(error.errorString()).arg(error.offset));
     const QString what = jsonWhere(error.error);
     if (!what.isEmpty()) {
         reason.m_where = u"第%1个字符处:%2"_s.arg(error.offset + 1).arg(what);

@@ -28,7 +28,8 @@ void raiseFormError(qint32 number, const QString& property) {
         description = QStringLiteral("对象没有此属性或方法");
         break;
     }
-    throw ComError(number, description + QStringLiteral(": ") + property, QStringLiteral("QenSystemForTrel63"));
+    throw ComError(number, description + QStringLiteral(": ") + property,
+                   QStringLiteral("QenSystemForTrel63"));
 }
 
 double formNumber(const QVariant& value) {

@@ -1,5 +1,7 @@
 #include "platform/ui/QtFileChooser.h"
 
+#include "platform/ui/ChineseFileColumns.h"
+
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QLibraryInfo>
@@ -28,6 +30,7 @@ std::unique_ptr<QFileDialog> QtFileChooser::makeOpenDialog(QWidget* parent, cons
     // Qt's own dialog, so that its buttons and labels carry the component's words whatever the
     // desktop or the host's translations would show.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setProxyModel(new ChineseFileColumns(dialog.get()));
     dialog->setLabelText(QFileDialog::LookIn, u"查找范围:"_s);
     dialog->setLabelText(QFileDialog::FileName, u"文件名(&N):"_s);
     dialog->setLabelText(QFileDialog::FileType, u"文件类型:"_s);

@@ -1,5 +1,6 @@
-#include "platform/error/ComError.h"
 #include "platform/error/FailureReason.h"
+
+#include "platform/error/ComError.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -74,10 +75,12 @@ TEST(FailureReason, EachKnownReasonHasItsSentenceAndKeepsTheOriginalWords) {
         {"sqlite out of memory", FailureReason::ofSqlite(SQLITE_IOERR_NOMEM), FailureKind::OutOfMemory,
          u"内存不足"_s, u"disk I/O error"_s},
         {"server disk full",
-         FailureReason::ofWords(u"Write on \"D:\\bak\\prod.bak\" failed: 112(There is not enough space on the disk.)"_s),
+         FailureReason::ofWords(
+             u"Write on \"D:\\bak\\prod.bak\" failed: 112(There is not enough space on the disk.)"_s),
          FailureKind::NoSpace, u"磁盘空间不足"_s, u"112(There is not enough space on the disk.)"_s},
         {"server access denied",
-         FailureReason::ofWords(u"Cannot open backup device 'D:\\bak\\prod.bak'. Operating system error 5(Access is denied.)."_s),
+         FailureReason::ofWords(
+             u"Cannot open backup device 'D:\\bak\\prod.bak'. Operating system error 5(Access is denied.)."_s),
          FailureKind::NoPermission, u"没有访问权限"_s, u"Access is denied."_s},
         {"server path missing",
          FailureReason::ofWords(u"Operating system error 3(The system cannot find the path specified.)."_s),
@@ -88,12 +91,12 @@ TEST(FailureReason, EachKnownReasonHasItsSentenceAndKeepsTheOriginalWords) {
          FailureKind::NoSuchFile, u"文件或文件夹不存在"_s, u"open: "_s},
         {"bad JSON", FailureReason::ofJson(badJson), FailureKind::BadJson,
          u"JSON格式不正确(第22个字符处:对象没有结束)"_s, u"unterminated object"_s},
-        {"memory exhausted", FailureReason::ofException(std::bad_alloc()), FailureKind::OutOfMemory, u"内存不足"_s,
-         u"std::bad_alloc"_s},
+        {"memory exhausted", FailureReason::ofException(std::bad_alloc()), FailureKind::OutOfMemory,
+         u"内存不足"_s, u"std::bad_alloc"_s},
         {"out of range", FailureReason::ofException(std::out_of_range("stoi")), FailureKind::NumberOutOfRange,
          u"数值超出范围"_s, u"stoi"_s},
-        {"number overflow", overflowError(u"Test"_s).reason(), FailureKind::NumberOutOfRange, u"数值超出范围"_s,
-         u"Overflow"_s},
+        {"number overflow", overflowError(u"Test"_s).reason(), FailureKind::NumberOutOfRange,
+         u"数值超出范围"_s, u"Overflow"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,7 +114,8 @@ TEST(FailureReason, UnknownWordsAreShownAsTheyAreAndTravelWithTheError) {
 
     const ComError error(ErrorNumber::CommandRefused, u"备份文件'/x.bak'无法写入:磁盘空间不足"_s, u"Test"_s,
                          FailureReason::ofErrno(ENOSPC));
-    EXPECT_EQ(error.descriptionWithWords(), u"备份文件'/x.bak'无法写入:磁盘空间不足 (No space left on device)"_s);
+    EXPECT_EQ(error.descriptionWithWords(),
+              u"备份文件'/x.bak'无法写入:磁盘空间不足 (No space left on device)"_s);
     EXPECT_EQ(ComError(1, u"无变化"_s, u"Test"_s).descriptionWithWords(), u"无变化"_s);
 }
 
