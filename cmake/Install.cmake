@@ -8,7 +8,8 @@ set(QENSYS_INSTALL_COMPONENTDIR ${CMAKE_INSTALL_LIBDIR}/qensys)
 set(QENSYS_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/QenSystemForTrel63)
 set(QENSYS_INSTALL_HEADERDIR ${CMAKE_INSTALL_INCLUDEDIR}/QenSystemForTrel63)
 
-install(TARGETS QenSystemForTrel63 EXPORT QenSystemForTrel63Targets
+# The component and the logic library it, the command line and a host's connection classes share.
+install(TARGETS QenSystemForTrel63 qensys_core EXPORT QenSystemForTrel63Targets
     LIBRARY DESTINATION ${QENSYS_INSTALL_COMPONENTDIR})
 install(EXPORT QenSystemForTrel63Targets NAMESPACE QenSystemForTrel63:: DESTINATION ${QENSYS_INSTALL_CMAKEDIR})
 
@@ -43,7 +44,10 @@ install(FILES ${CMAKE_BINARY_DIR}/QenSystemForTrel63.pc DESTINATION ${CMAKE_INST
 # The programs run from the component's folder: the host loads the library beside itself and links
 # the report program from there into the application folder, and a scheduled backup installed by
 # the component calls the command line beside the program that hosts it. bin/ links to them.
-set_target_properties(qensys-host PROPERTIES INSTALL_RPATH "$ORIGIN")
+# Each of them, and the component in whatever program loads it, finds the logic library beside
+# itself: in the build tree's bin/ as installed.
+set_target_properties(qensys-host qensys qensys_printstub QenSystemForTrel63 PROPERTIES
+    INSTALL_RPATH "$ORIGIN" BUILD_WITH_INSTALL_RPATH ON)
 install(TARGETS qensys-host qensys_printstub RUNTIME DESTINATION ${QENSYS_INSTALL_COMPONENTDIR})
 if(TARGET qensys)
     install(TARGETS qensys RUNTIME DESTINATION ${QENSYS_INSTALL_COMPONENTDIR})

@@ -6,7 +6,7 @@
 #include "Output.h"
 #include "TerminalMessages.h"
 #include "platform/error/ComError.h"
-#include "platform/ui/UiServices.h"
+#include "platform/ui/Interaction.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -127,7 +127,7 @@ int main(int argc, char* argv[]) {
             throw UsageError(u"--db 和 --odbc 不能同时使用"_s);
         }
         json = invocation.global.isSet(u"json"_s) || commandArguments.isSet(u"json"_s);
-        UiServices::setMessages(std::make_unique<TerminalMessages>(commandArguments.isSet(u"yes"_s)));
+        Interaction::setMessages(std::make_unique<TerminalMessages>(commandArguments.isSet(u"yes"_s)));
         CliSession session(
             {invocation.global.value(u"db"_s), invocation.global.value(u"odbc"_s),
              invocation.global.value(u"app-dir"_s),

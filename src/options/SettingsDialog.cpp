@@ -8,6 +8,7 @@
 #include "platform/error/ComError.h"
 #include "platform/error/IgnoringErrors.h"
 #include "platform/services/CommonFuncs.h"
+#include "platform/services/CommonFuncsWidgets.h"
 #include "platform/services/SelectDialog.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/Twips.h"
