@@ -20,6 +20,9 @@ struct CommandContext {
 struct Command {
     CommandSyntax syntax;
     std::function<void(CommandContext&)> run;
+    // Whether the database is opened before run; a command that does not need it, or must
+    // report its absence its own way, opens it itself.
+    bool opensDatabase = true;
 };
 
 QList<Command> backupCommands();

@@ -27,7 +27,8 @@ const CommandSyntax& globalSyntax() {
         u"COMMAND"_s,
         u"[参数]"_s,
         u"系统维护的命令行。命令:\n"_s,
-        {{u"db"_s, u"FILE"_s, u"嵌入式数据库文件(不存在时创建示例数据库)；默认与演示程序相同"_s},
+        {{u"db"_s, u"FILE"_s, u"嵌入式数据库文件,必须已存在；默认为演示程序的示例数据库(首次使用时创建)"_s},
+         {u"create-sample"_s, {}, u"与 --db 一起使用:文件不存在时在该处创建示例数据库"_s},
          {u"odbc"_s, u"CONNECTION"_s, u"SQL Server 的 ODBC 连接字符串，代替 --db"_s},
          {u"app-dir"_s, u"DIR"_s, u"应用程序文件夹(Setting.ini 所在)；默认与演示程序相同"_s},
          {u"operator"_s, u"USERNO"_s, u"操作员编号，默认 0001"_s},
@@ -91,6 +92,21 @@ Invocation parse(const QStringList& arguments) {
     return invocation;
 }
 
+void checkGlobals(const ParsedArguments& global) {
+    // An empty value (a script's unset variable) names nothing: it is not the default.
+    for (const OptionSyntax& option : globalSyntax().options) {
+        if (!option.valueName.isEmpty() && global.isSet(option.name) && global.value(option.name).isEmpty()) {
+            throw UsageError(u"选项 --%1 需要 %2"_s.arg(option.name, option.valueName));
+        }
+    }
+    if (global.isSet(u"db"_s) && global.isSet(u"odbc"_s)) {
+        throw UsageError(u"--db 和 --odbc 不能同时使用"_s);
+    }
+    if (global.isSet(u"create-sample"_s) && global.isSet(u"odbc"_s)) {
+        throw UsageError(u"--create-sample 只用于嵌入式数据库"_s);
+    }
+}
+
 void fail(const QString& message, bool json) {
     const QString oneLine = message.simplified();
     std::fprintf(stderr, "qensys: %s\n", oneLine.toUtf8().constData());
@@ -123,15 +139,17 @@ int main(int argc, char* argv[]) {
             std::printf("%s", invocation.command->syntax.helpText().toUtf8().constData());
             return 0;
         }
-        if (invocation.global.isSet(u"db"_s) && invocation.global.isSet(u"odbc"_s)) {
-            throw UsageError(u"--db 和 --odbc 不能同时使用"_s);
-        }
+        checkGlobals(invocation.global);
         json = invocation.global.isSet(u"json"_s) || commandArguments.isSet(u"json"_s);
         Interaction::setMessages(std::make_unique<TerminalMessages>(commandArguments.isSet(u"yes"_s)));
         CliSession session(
             {invocation.global.value(u"db"_s), invocation.global.value(u"odbc"_s),
              invocation.global.value(u"app-dir"_s),
-             invocation.global.isSet(u"operator"_s) ? invocation.global.value(u"operator"_s) : u"0001"_s});
+             invocation.global.isSet(u"operator"_s) ? invocation.global.value(u"operator"_s) : u"0001"_s,
+             invocation.global.isSet(u"create-sample"_s)});
+        if (invocation.command->opensDatabase) {
+            session.open();
+        }
         Output output(json);
         CommandContext context{session, commandArguments, output};
         invocation.command->run(context);

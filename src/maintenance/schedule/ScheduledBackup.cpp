@@ -81,6 +81,9 @@ void ScheduledBackup::install(const BackupSettings& settings, const QDate& insta
     if (m_location.isEmpty()) {
         throw ComError(ErrorNumber::Application, u"无法确定数据库的位置，不能安装定时备份。"_s, Source);
     }
+    if (const QString inactive = m_timer.inactiveReason(); !inactive.isEmpty()) {
+        throw ComError(ErrorNumber::Application, inactive, Source);
+    }
     if (!QFileInfo(programPath).isExecutable()) {
         throw ComError(ErrorNumber::Application,
                        u"找不到命令行程序 %1，不能安装定时备份。"_s.arg(programPath), Source);
@@ -108,9 +111,11 @@ void ScheduledBackup::install(const BackupSettings& settings, const QDate& insta
     }
 }
 
-void ScheduledBackup::remove() {
+bool ScheduledBackup::remove() {
+    const bool present = QFileInfo::exists(settingsPath()) || m_timer.find(taskName()).has_value();
     m_timer.remove(taskName());
     QFile::remove(settingsPath());
+    return present;
 }
 
 std::optional<ScheduledBackup::Installed> ScheduledBackup::installed() const {
@@ -128,6 +133,28 @@ std::optional<ScheduledBackup::Installed> ScheduledBackup::installed() const {
         throw ComError(ErrorNumber::Application, u"定时备份的安装日期无法识别: %1"_s.arg(path), Source);
     }
     return result;
+}
+
+QString ScheduledBackup::status(const QDateTime& now) const {
+    const std::optional<Installed> schedule = installed();
+    if (!schedule) {
+        return m_backend == Connection::Backend::SqlServer
+                   ? u"本机没有此数据库的定时器;SQL Server 代理的作业请在服务器上查看。"_s
+                   : u"此数据库没有安装定时备份。"_s;
+    }
+    if (!schedule->entry) {
+        return u"已安装的定时备份在 %1 中找不到,不会执行,请重新安装。"_s.arg(m_timer.kind());
+    }
+    const BackupSchedule plan(schedule->settings, schedule->installedOn);
+    const QList<QDateTime> runs = plan.nextRuns(now, 1);
+    const QString next = runs.isEmpty() ? u"之后没有执行时间。"_s
+                                        : u"下次执行: "_s + runs.first().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    QStringList lines{u"已安装的定时备份(%1): %2"_s.arg(m_timer.kind(), plan.summary()),
+                      u"备份文件: %1  %2"_s.arg(schedule->settings.BackupFile.trimmed(), next)};
+    if (const QString inactive = m_timer.inactiveReason(); !inactive.isEmpty()) {
+        lines.append(inactive);
+    }
+    return lines.join(u'\n');
 }
 
 ScheduledBackup::RunResult ScheduledBackup::run(const QDateTime& now, const BackUp& backUp) const {

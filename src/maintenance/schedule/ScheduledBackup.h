@@ -27,10 +27,15 @@ public:
     };
 
     // Stores the settings and installs the task running program; on failure raises with the
-    // reason and leaves what was installed before.
+    // reason and leaves what was installed before. A timer that would not start the task (no
+    // cron daemon) is a failure: an entry nothing reads is no schedule.
     void install(const BackupSettings& settings, const QDate& installedOn, const QString& program);
-    void remove();
+    // Returns whether there was anything to remove.
+    bool remove();
     std::optional<Installed> installed() const;
+    // What is installed for this database, for the user: the installed schedule's sentence, file,
+    // next run and timer, or that nothing is.
+    QString status(const QDateTime& now) const;
 
     enum class RunResult { NotToday, Done };
     // The back-up step: writes the database into the file, raising on failure.

@@ -1,6 +1,7 @@
 #include "platform/os/CrontabTimer.h"
 
 #include "platform/error/ComError.h"
+#include "platform/os/CronDaemon.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +28,14 @@ CrontabTimer::CrontabTimer(std::unique_ptr<ProcessRunner> runner, QString progra
 
 QString CrontabTimer::kind() const {
     return u"crontab"_s;
+}
+
+QString CrontabTimer::inactiveReason() const {
+    if (CronDaemon::running()) {
+        return {};
+    }
+    return u"cron 守护进程没有运行,crontab 中的定时备份不会执行。请先启动它"
+           "(sudo systemctl enable --now cron 或 sudo service cron start),再重新安装定时备份。"_s;
 }
 
 QString CrontabTimer::line(const DailyTask& task) {

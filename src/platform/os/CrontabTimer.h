@@ -15,6 +15,8 @@ public:
     void install(const DailyTask& task) override;
     void remove(const QString& name) override;
     std::optional<QString> find(const QString& name) const override;
+    // Entries are of no use while no cron daemon runs to read them.
+    QString inactiveReason() const override;
 
     static QString line(const DailyTask& task);
 

@@ -94,9 +94,15 @@ TEST_F(ScheduledBackupTest, InstallKeepsTheSettingsAndOneDailyTaskPerDatabase) {
     ScheduledBackup other(app(), Connection::Backend::Embedded, u"/data/other.db"_s, m_timer);
     EXPECT_NE(other.taskName(), schedule().taskName());
 
-    schedule().remove();
+    EXPECT_TRUE(schedule().remove());
     EXPECT_TRUE(m_timer.tasks.empty());
     EXPECT_FALSE(schedule().installed());
+    EXPECT_FALSE(schedule().remove());
+    EXPECT_EQ(schedule().status(QDateTime::currentDateTime()), u"此数据库没有安装定时备份。"_s);
+    // On SQL Server the agent's job may be installed: only the local timer is known here.
+    EXPECT_TRUE(ScheduledBackup(app(), Connection::Backend::SqlServer, u"DSN=prod"_s, m_timer)
+                    .status(QDateTime::currentDateTime())
+                    .startsWith(u"本机没有此数据库的定时器"_s));
 }
 
 TEST_F(ScheduledBackupTest, AFailedInstallLeavesNothingBehind) {
@@ -105,6 +111,17 @@ TEST_F(ScheduledBackupTest, AFailedInstallLeavesNothingBehind) {
                  ComError);
     EXPECT_FALSE(schedule().installed());
     m_timer.failure.clear();
+    // An entry that no daemon reads is no schedule.
+    m_timer.inactive = u"cron 守护进程没有运行"_s;
+    try {
+        schedule().install(m_settings, QDate(2027, 1, 6), QCoreApplication::applicationFilePath());
+        FAIL() << "installed";
+    } catch (const ComError& error) {
+        EXPECT_EQ(error.description(), m_timer.inactive);
+    }
+    EXPECT_FALSE(schedule().installed());
+    EXPECT_TRUE(m_timer.tasks.empty());
+    m_timer.inactive.clear();
     EXPECT_THROW(schedule().install(m_settings, QDate(2027, 1, 6), m_dir.filePath(u"no-such-program"_s)),
                  ComError);
     EXPECT_TRUE(m_timer.tasks.empty());

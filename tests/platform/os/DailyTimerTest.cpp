@@ -1,4 +1,5 @@
 #include "platform/error/ComError.h"
+#include "platform/os/CronDaemon.h"
 #include "platform/os/CrontabTimer.h"
 #include "platform/os/SystemdUserTimer.h"
 
@@ -147,6 +148,27 @@ TEST(CrontabTimerTest, AFailedWriteRaisesAndChangesNothing) {
     CrontabTimer timer(std::move(runner));
     EXPECT_THROW(timer.install(backupTask(u"/a/"_s)), ComError);
     EXPECT_EQ(fake.crontab, u"0 1 * * * backup-photos\n"_s);
+}
+
+// The process table as /proc shows it: a folder per process with its name in "comm".
+TEST(CronDaemonTest, FoundByItsProcessName) {
+    QTemporaryDir proc;
+    const auto addProcess = [&proc](const char* pid, const QByteArray& name) {
+        QDir().mkpath(proc.filePath(QString::fromLatin1(pid)));
+        QFile comm(proc.filePath(QString::fromLatin1(pid) + u"/comm"_s));
+        ASSERT_TRUE(comm.open(QIODevice::WriteOnly));
+        comm.write(name + "\n");
+    };
+    addProcess("1", "systemd");
+    addProcess("77", "cronolog");
+    QDir().mkpath(proc.filePath(u"self"_s));
+    EXPECT_FALSE(CronDaemon::running(proc.path(), {u"cron"_s, u"crond"_s}));
+    addProcess("412", "crond");
+    EXPECT_TRUE(CronDaemon::running(proc.path(), {u"cron"_s, u"crond"_s}));
+    // The kernel keeps 15 characters of a name.
+    addProcess("500", "a-very-long-cro");
+    EXPECT_TRUE(CronDaemon::running(proc.path(), {u"a-very-long-cron-daemon"_s}));
+    EXPECT_FALSE(CronDaemon::running(proc.path() + u"/nothing"_s, {u"crond"_s}));
 }
 
 } // namespace
