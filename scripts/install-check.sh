@@ -74,7 +74,7 @@ as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recom
 as_root dpkg --verify qensys
 rm -rf "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 /usr/bin/qensys --version
-/usr/bin/qensys --db "$work/installed.db" --app-dir "$work/app" options get CompanyName
+/usr/bin/qensys --db "$work/installed.db" --create-sample --app-dir "$work/app" options get CompanyName
 /usr/bin/qensys-host --screenshots "$work/shots-installed" >/dev/null
 test -s "$work/shots-installed/host.png"
 echo "The installed qensys-host saved $(find "$work/shots-installed" -name '*.png' | wc -l) screenshots."

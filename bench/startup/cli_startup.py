@@ -59,7 +59,9 @@ def main():
             "Core+Sql program": [reader, database, args.option],
             "sqlite3 shell": [sqlite3, database, f"SELECT Data FROM Options WHERE Name = '{args.option}'"],
         }
-        # The first run creates the sample database; every program must then print the same value.
+        subprocess.run([qensys, "--db", database, "--create-sample", "--app-dir", os.path.join(work, "app"),
+                        "options", "get", args.option], env=env, check=True, stdout=subprocess.DEVNULL)
+        # Every program must print the same value.
         values = {name: output_of(command, env) for name, command in commands.items()}
         if len(set(values.values())) != 1:
             sys.exit(f"the programs read different values: {values}")

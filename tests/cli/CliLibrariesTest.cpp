@@ -21,8 +21,8 @@ TEST(CliLibraries, ARealCommandLoadsTheLogicLibraryAndNoDisplayLibrary) {
     environment.insert(u"LD_DEBUG"_s, u"files"_s);
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(QENSYS_CLI_PROGRAM),
-                  {u"--db"_s, home.filePath(u"QenSample.db"_s), u"--app-dir"_s, home.filePath(u"app"_s),
-                   u"options"_s, u"get"_s, u"CompanyName"_s});
+                  {u"--db"_s, home.filePath(u"QenSample.db"_s), u"--create-sample"_s, u"--app-dir"_s,
+                   home.filePath(u"app"_s), u"options"_s, u"get"_s, u"CompanyName"_s});
     ASSERT_TRUE(program.waitForFinished(120000));
     const QString loaderLog = QString::fromLocal8Bit(program.readAllStandardError());
     ASSERT_EQ(program.exitCode(), 0) << loaderLog.right(2000).toStdString();
