@@ -9,8 +9,8 @@ namespace qensys {
 namespace {
 
 // The command line starts like a plain Qt Core and Sql program: what the dynamic loader opens for
-// a real command, the database driver included, holds the logic library beside the program and
-// no widget, display or desktop-bus library.
+// a real command on the embedded database, the database driver included, holds the logic library
+// beside the program and no widget, display or desktop-bus library, nor the ODBC driver manager.
 TEST(CliLibraries, ARealCommandLoadsTheLogicLibraryAndNoDisplayLibrary) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
@@ -35,10 +35,9 @@ TEST(CliLibraries, ARealCommandLoadsTheLogicLibraryAndNoDisplayLibrary) {
     opened.removeDuplicates();
     EXPECT_TRUE(opened.contains(u"libqensys-core.so"_s)) << opened.join(u' ').toStdString();
     EXPECT_TRUE(opened.contains(u"libqsqlite.so"_s)) << opened.join(u' ').toStdString();
+    const QRegularExpression notWanted(u"^libQt6(Widgets|Gui|DBus|OpenGL)|^libX|^libxcb|^libGL|^libodbc"_s);
     for (const QString& name : opened) {
-        EXPECT_FALSE(
-            name.contains(QRegularExpression(u"^libQt6(Widgets|Gui|DBus|OpenGL)|^libX|^libxcb|^libGL"_s)))
-            << name.toStdString();
+        EXPECT_FALSE(name.contains(notWanted)) << name.toStdString();
     }
 }
 
