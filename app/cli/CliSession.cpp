@@ -1,8 +1,11 @@
 #include "CliSession.h"
 
+#include "CliArguments.h"
+#include "Terminal.h"
 #include "platform/db/OdbcConnection.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/error/ComError.h"
+#include "platform/os/OwnerOnlyFile.h"
 #include "sample/SampleDatabase.h"
 #include "sample/SampleLocation.h"
 #include "shell/HostContext.h"
@@ -14,12 +17,35 @@ using namespace Qt::StringLiterals;
 
 namespace qensys::cli {
 
-CliSession::CliSession(SessionOptions options) : m_options(std::move(options)) {
-    m_appPath =
-        m_options.appFolder.isEmpty() ? sample::defaultAppFolder() : QDir(m_options.appFolder).absolutePath();
-    if (!m_appPath.endsWith(u'/')) {
-        m_appPath += u'/';
+SessionOptions SessionOptions::fromArguments(const ParsedArguments& global) {
+    SessionOptions options{global.value(u"db"_s), global.value(u"odbc"_s), global.value(u"app-dir"_s),
+                           global.isSet(u"operator"_s) ? global.value(u"operator"_s) : u"0001"_s,
+                           global.isSet(u"create-sample"_s)};
+    if (options.odbcConnection == u"-"_s) {
+        options.odbcConnection = Terminal::readSecret(u"ODBC 连接字符串:"_s).trimmed();
+        if (options.odbcConnection.isEmpty()) {
+            throw UsageError(u"标准输入中没有 ODBC 连接字符串"_s);
+        }
+    } else if (global.isSet(u"odbc-file"_s)) {
+        const QString file = global.value(u"odbc-file"_s);
+        options.odbcConnection = QString::fromUtf8(OwnerOnlyFile::read(file, u"qensys"_s)).trimmed();
+        if (options.odbcConnection.isEmpty()) {
+            throw ComError(ErrorNumber::Application, u"%1 中没有 ODBC 连接字符串!"_s.arg(file), u"qensys"_s);
+        }
     }
+    return options;
+}
+
+CliSession::CliSession(SessionOptions options)
+    : m_options(std::move(options)), m_appPath(appPathFor(m_options)) {}
+
+QString CliSession::appPathFor(const SessionOptions& options) {
+    QString path =
+        options.appFolder.isEmpty() ? sample::defaultAppFolder() : QDir(options.appFolder).absolutePath();
+    if (!path.endsWith(u'/')) {
+        path += u'/';
+    }
+    return path;
 }
 
 CliSession::~CliSession() {

@@ -7,6 +7,8 @@
 
 namespace qensys::cli {
 
+class ParsedArguments;
+
 // Where the command line works: the database and the application folder, with the same
 // defaults as the demo host (its sample database, created on first use, and its folder). A
 // database named with --db must be there unless createSample says to create the sample in it.
@@ -16,6 +18,11 @@ struct SessionOptions {
     QString appFolder;
     QString operatorNo;
     bool createSample = false;
+
+    // From the global options. The connection string comes from --odbc, from standard input
+    // (--odbc -) or from a file only its owner may read (--odbc-file): an argument is seen by
+    // every user of the machine.
+    static SessionOptions fromArguments(const ParsedArguments& global);
 };
 
 // The database handed to the component's shared context, as a host hands it over. Opened on
@@ -27,6 +34,9 @@ public:
     ~CliSession();
     CliSession(const CliSession&) = delete;
     CliSession& operator=(const CliSession&) = delete;
+
+    // The application folder that options name, absolute and ending in "/".
+    static QString appPathFor(const SessionOptions& options);
 
     // Opens the database once and hands it to the context; raises a ComError naming the file,
     // or with the driver's words.

@@ -112,6 +112,20 @@ void remove(CommandContext& context) {
     context.output.line(removed ? u"定时备份已删除。"_s : u"此数据库没有安装定时备份。"_s);
 }
 
+// The timer's run names its schedule; the database is the one in the schedule's file.
+void chooseScheduledDatabase(const ParsedArguments& arguments, SessionOptions& options) {
+    if (!arguments.isSet(u"task"_s)) {
+        return;
+    }
+    if (!options.databaseFile.isEmpty() || !options.odbcConnection.isEmpty() || options.createSample) {
+        throw UsageError(u"--task 不能与 --db、--odbc、--odbc-file 或 --create-sample 同时使用"_s);
+    }
+    const ScheduledBackup::Database database =
+        ScheduledBackup::scheduledDatabase(CliSession::appPathFor(options), arguments.value(u"task"_s));
+    (database.backend == Connection::Backend::SqlServer ? options.odbcConnection : options.databaseFile) =
+        database.location;
+}
+
 void run(CommandContext& context) {
     const QDateTime now = QDateTime::currentDateTime();
     QString written;
@@ -156,11 +170,12 @@ QList<Command> scheduleCommands() {
         {{u"schedule run"_s,
           {},
           u"定时器每天调用：今天是执行日时备份到带日期时间的新文件，只保留最近的几个。"_s,
-          {},
+          {{u"task"_s, u"NAME"_s, u"定时器安装的定时备份:数据库连接从其设置文件读取,代替 --db 和 --odbc"_s}},
           0,
           0},
          run,
-         false},
+         false,
+         chooseScheduledDatabase},
     };
 }
 

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -202,8 +203,19 @@ TEST_F(CliProgramTest, ScheduleInstallShowRunRemoveOnTheEmbeddedDatabase) {
     EXPECT_EQ(shown.value(u"nextRuns"_s).toArray().size(), 5);
     EXPECT_TRUE(shown.value(u"timer"_s).toString().contains(u"schedule"_s));
 
-    const QJsonObject ran = runJson({u"schedule"_s, u"run"_s});
+    // The timer runs the unit's command: the schedule file names the database, the command does not.
+    const QString unit = readFile(u"config/systemd/user/"_s + units.filter(u".service"_s).value(0));
+    EXPECT_FALSE(unit.contains(database())) << unit.toStdString();
+    QStringList command;
+    const QString execStart = unit.section(u"\nExecStart="_s, 1).section(u'\n', 0, 0);
+    for (const QRegularExpressionMatch& word : QRegularExpression(u"\"([^\"]*)\""_s).globalMatch(execStart)) {
+        command.append(word.captured(1));
+    }
+    ASSERT_EQ(command.value(0), QStringLiteral(QENSYS_CLI_PROGRAM)) << unit.toStdString();
+    ASSERT_EQ(runWith(command.mid(1) + QStringList{u"--json"_s}), 0) << m_stderr.toStdString();
+    const QJsonObject ran = QJsonDocument::fromJson(m_stdout.toUtf8()).object();
     EXPECT_EQ(ran.value(u"ran"_s), true);
+    EXPECT_FALSE(QFile::exists(path(u"data/qensys-host/QenSample.db"_s))); // no other database opened
     const QString file = ran.value(u"file"_s).toString();
     EXPECT_TRUE(file.startsWith(path(u"bak/nightly_"_s) + QDate::currentDate().toString(u"yyyyMMdd-"_s)));
     EXPECT_TRUE(QFile::exists(file));
@@ -229,7 +241,7 @@ TEST_F(CliProgramTest, InitDryRunCountsAndTheRunDeletesThem) {
     qint64 perTable = 0;
     const QJsonArray tables = rows.at(1).toObject().value(u"tables"_s).toArray();
     EXPECT_FALSE(tables.isEmpty());
-    for (const QJsonValue& table : tables) {
+    for (const auto& table : tables) {
         EXPECT_FALSE(table.toObject().value(u"table"_s).toString().isEmpty());
         perTable += table.toObject().value(u"rows"_s).toInteger();
     }
@@ -260,7 +272,43 @@ TEST_F(CliProgramTest, SizesAndPasswordChange) {
     EXPECT_EQ(m_stdout, u"您的密码已经修改,下次请使用新密码登录!\n"_s);
     EXPECT_EQ(run({u"password"_s}, "123\nx\nx\n"), 1);
     EXPECT_EQ(run({u"password"_s, u"--operator"_s}), 2); // passwords never come as arguments
+    EXPECT_EQ(run({u"password"_s, u"old-secret"_s, u"new-secret"_s, u"new-secret"_s}), 2);
+    EXPECT_FALSE(m_stderr.contains(u"secret"_s)) << m_stderr.toStdString();
     EXPECT_EQ(run({u"--operator"_s, u"0002"_s, u"password"_s}, "888\n\n\n"), 0) << m_stderr.toStdString();
+}
+
+TEST_F(CliProgramTest, TheConnectionStringFromStandardInputOrAFileOnlyItsOwnerCanRead) {
+    ASSERT_EQ(run({u"options"_s, u"get"_s, u"CompanyName"_s}), 0) << m_stderr.toStdString();
+    const QString company = m_stdout;
+    const QByteArray odbc = "DRIVER=SQLite3;Database=" + database().toUtf8();
+    const QStringList getCompany{u"--app-dir"_s, path(u"app"_s), u"options"_s, u"get"_s, u"CompanyName"_s};
+
+    ASSERT_EQ(runWith(QStringList{u"--odbc"_s, u"-"_s} + getCompany, odbc + "\n"), 0)
+        << m_stderr.toStdString();
+    EXPECT_EQ(m_stdout, company);
+
+    const QString file = path(u"trel63.odbc"_s);
+    QFile secret(file);
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write(odbc + "\n");
+    secret.close();
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    ASSERT_TRUE(secret.setPermissions(owner));
+    ASSERT_EQ(runWith(QStringList{u"--odbc-file"_s, file} + getCompany), 0) << m_stderr.toStdString();
+    EXPECT_EQ(m_stdout, company);
+
+    for (const QFileDevice::Permission others :
+         {QFileDevice::ReadGroup, QFileDevice::ReadOther, QFileDevice::WriteGroup, QFileDevice::WriteOther}) {
+        ASSERT_TRUE(secret.setPermissions(owner | others));
+        EXPECT_EQ(runWith(QStringList{u"--odbc-file"_s, file} + getCompany), 1);
+        EXPECT_TRUE(failure().contains(file)) << m_stderr.toStdString();
+        EXPECT_FALSE(failure().contains(u"DRIVER"_s)) << m_stderr.toStdString();
+    }
+    ASSERT_TRUE(secret.setPermissions(owner));
+    EXPECT_EQ(runWith(QStringList{u"--odbc-file"_s, path(u"missing.odbc"_s)} + getCompany), 1);
+    EXPECT_TRUE(failure().contains(path(u"missing.odbc"_s))) << m_stderr.toStdString();
+    EXPECT_EQ(runWith({u"--db"_s, database(), u"--odbc-file"_s, file, u"options"_s, u"get"_s}), 2);
+    EXPECT_EQ(runWith({u"--odbc"_s, u"-"_s, u"--odbc-file"_s, file, u"options"_s, u"get"_s}), 2);
 }
 
 // A database that was moved, renamed or mistyped is never replaced by a new sample: the command
@@ -313,8 +361,10 @@ TEST_F(CliProgramTest, AScheduledRunOfAMissingOrUnreadableDatabaseFailsLogsWhyAn
     ASSERT_EQ(kept.size(), 1);
 
     // What the timer starts, word for word.
-    const QStringList timerCommand{u"--db"_s,      database(),    u"--app-dir"_s,
-                                   path(u"app"_s), u"schedule"_s, u"run"_s};
+    const QString task =
+        QDir(path(u"config/systemd/user"_s)).entryList({u"*.timer"_s}).value(0).section(u'.', 0, 0);
+    const QStringList timerCommand{u"--app-dir"_s, path(u"app"_s), u"schedule"_s,
+                                   u"run"_s,       u"--task"_s,    task};
     const struct {
         const char* what;
         QByteArray content; // of the database file; empty: there is none

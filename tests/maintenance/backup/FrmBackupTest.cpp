@@ -378,8 +378,8 @@ TEST_F(FrmBackupTest, ScheduledBackupOnTheEmbeddedDatabaseInstallsAnOperatingSys
     ASSERT_EQ(tasks.tasks.size(), 1U);
     const DailyTask& task = tasks.tasks.begin()->second;
     EXPECT_EQ(task.at, QTime(2, 30, 0));
-    EXPECT_EQ(task.command.mid(1), (QStringList{u"--db"_s, connection().location(), u"--app-dir"_s, folder(),
-                                                u"schedule"_s, u"run"_s}));
+    EXPECT_EQ(task.command.mid(1),
+              (QStringList{u"--app-dir"_s, folder(), u"schedule"_s, u"run"_s, u"--task"_s, task.name}));
     EXPECT_FALSE(connection().inTransaction());
     EXPECT_FALSE(QFile::exists(file));
 
