@@ -205,7 +205,7 @@ FailureReason FailureReason::ofWords(const QString& words) {
     static const QRegularExpression serverError(uR"((?:Operating system error|failed:)\s*(\d+)\s*\()"_s,
                                                 QRegularExpression::CaseInsensitiveOption);
     if (const QRegularExpressionMatch number = serverError.match(words); number.hasMatch()) {
-        const FailureReason server = ofServerSystemError(number.captured(1).toInt(), words);
+        FailureReason server = ofServerSystemError(number.captured(1).toInt(), words);
         if (server.known()) {
             return server;
         }

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,8 +17,9 @@ namespace {
 constexpr mode_t OwnerOnly = S_IRUSR | S_IWUSR;
 constexpr mode_t Others = S_IRWXG | S_IRWXO;
 
+// Why the last call failed, in the system's words.
 QString systemError() {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return FailureReason::ofErrno(errno).sentence();
 }
 
 // Closes the descriptor when it goes.
@@ -84,13 +84,15 @@ QByteArray OwnerOnlyFile::read(const QString& path, const QString& source) {
     checkOwnerOnly(file, path, source);
     QFile reader;
     if (!reader.open(file.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-        throw ComError(ErrorNumber::Application, u"无法读取 %1: %2"_s.arg(path, reader.errorString()),
-                       source);
+        throw ComError(
+            ErrorNumber::Application,
+            u"无法读取 %1: %2"_s.arg(path, FailureReason::ofWords(reader.errorString()).sentence()), source);
     }
     QByteArray bytes = reader.readAll();
     if (reader.error() != QFileDevice::NoError) {
-        throw ComError(ErrorNumber::Application, u"无法读取 %1: %2"_s.arg(path, reader.errorString()),
-                       source);
+        throw ComError(
+            ErrorNumber::Application,
+            u"无法读取 %1: %2"_s.arg(path, FailureReason::ofWords(reader.errorString()).sentence()), source);
     }
     return bytes;
 }

@@ -64,7 +64,9 @@ void writeFile(const QString& path, const QByteArray& text) {
     OwnerOnlyFile::prepare(path, Source);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        throw ComError(ErrorNumber::Application, u"无法写入 %1: %2"_s.arg(path, file.errorString()), Source);
+        throw ComError(ErrorNumber::Application,
+                       u"无法写入 %1: %2"_s.arg(path, FailureReason::ofWords(file.errorString()).sentence()),
+                       Source);
     }
 }
 

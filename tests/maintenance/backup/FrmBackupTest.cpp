@@ -740,6 +740,26 @@ TEST_F(FrmBackupTest, ALargeBackupShowsItsProgressAndKeepsTheDialogAlive) {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// The check tells no amount: the bar says what runs and for how long, which Qt's own busy bar
+// leaves out; a wait for work done elsewhere shows the same way whatever its size.
+TEST(BackupProgressBarTest, AStepWithoutAnAmountSaysWhatRunsAndForHowLong) {
+    BackupProgressBar bar;
+    const BackupService::Progress report = bar.callback();
+    report(BackupService::Step::Verify, 0, 0);
+    EXPECT_TRUE(bar.isHidden()); // a small backup shows no bar
+    report(BackupService::Step::Backup, BackupProgressBar::ShownFrom, BackupProgressBar::ShownFrom * 2);
+    EXPECT_EQ(bar.text(), u"备份 50%"_s);
+    report(BackupService::Step::Verify, 0, 0);
+    EXPECT_FALSE(bar.isHidden());
+    EXPECT_EQ(bar.maximum(), 0);
+    EXPECT_EQ(bar.busyText(), u"校验中...(0秒)"_s);
+    bar.finish();
+    EXPECT_TRUE(bar.isHidden());
+    bar.wait(u"读取"_s);
+    EXPECT_FALSE(bar.isHidden());
+    EXPECT_EQ(bar.busyText(), u"读取中...(0秒)"_s);
+}
+
 // The stored values are a convenience; neither a refused stored time or date nor a settings
 // file that cannot be written stops the backup or stores an empty picker value.
 TEST_F(FrmBackupTest, StoredValuesThatFailNeverStopTheBackupNorComeBackEmpty) {

@@ -1,6 +1,7 @@
 #include "platform/ui/UiServices.h"
 
 #include "ScriptedMessages.h"
+#include "platform/ui/ChineseFileColumns.h"
 #include "platform/ui/ExecModalRunner.h"
 #include "platform/ui/QtFileChooser.h"
 #include "platform/ui/QtMessageService.h"
@@ -9,7 +10,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -74,6 +78,37 @@ TEST(UiServices, StandardButtonsCarryTheComponentsOwnWords) {
     const std::unique_ptr<QFileDialog> chooser = QtFileChooser::makeOpenDialog(nullptr, "选择", {}, {});
     EXPECT_EQ(chooser->labelText(QFileDialog::Accept), "打开(&O)");
     EXPECT_EQ(chooser->labelText(QFileDialog::Reject), "取消");
+}
+
+// Chinese whatever the host loads: this test program loads no translation.
+TEST(UiServices, TheFileChooserIsChineseThroughout) {
+    const QString name = QCoreApplication::translate("QFileSystemModel", "Name");
+    {
+        const std::unique_ptr<QFileDialog> chooser = QtFileChooser::makeOpenDialog(nullptr, "选择", {}, {});
+        EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Name"), "名称");
+        EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Date Modified"), "修改日期");
+    }
+    EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Name"), name); // gone with the dialog
+
+    QTemporaryDir folder;
+    QDir(folder.path()).mkdir("子文件夹");
+    QFile backup(folder.filePath("nightly.bak"));
+    ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
+    backup.close();
+    QFileSystemModel files;
+    QSignalSpy loaded(&files, &QFileSystemModel::directoryLoaded);
+    const QModelIndex root = files.setRootPath(folder.path());
+    ASSERT_TRUE(loaded.wait(5000));
+    ChineseFileColumns columns;
+    columns.setSourceModel(&files);
+    const auto shown = [&](const QString& file, int column) {
+        return columns.index(files.index(folder.filePath(file)).row(), column, columns.mapFromSource(root))
+            .data()
+            .toString();
+    };
+    EXPECT_EQ(shown("子文件夹", 2), "文件夹");
+    EXPECT_EQ(shown("nightly.bak", 2), "bak 文件");
+    EXPECT_EQ(shown("nightly.bak", 3), QFileInfo(backup).lastModified().toString("yyyy-MM-dd HH:mm"));
 }
 
 TEST(UiServices, ProductionRunnerRunsTheDialogsOwnLoopAndReplacementsReset) {
