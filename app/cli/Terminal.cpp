@@ -169,10 +169,10 @@ void ProgressBar::tick() {
         if (!m_known) {
             const int span = BarWidth - Block;
             const int at = phase % (2 * span) < span ? phase % (2 * span) : 2 * span - phase % (2 * span);
-            const auto seconds =
-                std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - m_started);
-            draw(u"%1 [%2%3%4] %5秒"_s.arg(m_caption, QString(at, u' '), QString(Block, u'='),
-                                           QString(span - at, u' '))
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                std::chrono::steady_clock::now() - m_started);
+            draw(u"%1 [%2%3%4] %5秒"_s
+                     .arg(m_caption, QString(at, u' '), QString(Block, u'='), QString(span - at, u' '))
                      .arg(seconds.count()));
             m_lastPercent = -1;
         }
