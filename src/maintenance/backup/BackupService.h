@@ -48,6 +48,11 @@ public:
     // backUp, then verify.
     BackupRecord backUpVerified(const QString& file);
 
+    // A verified backup taken before a change (a data initialisation), which leaves the server's
+    // backup chain as it is (COPY_ONLY): the site's next differential backup still builds on its
+    // own last full backup. Command time-out as backUp.
+    BackupRecord backUpCopyOnlyVerified(const QString& file);
+
     // What file holds, verification included; raises nothing for a bad file.
     BackupContents inspect(const QString& file);
 
@@ -64,6 +69,8 @@ public:
 private:
     void report(Step step, qint64 done, qint64 total) const;
     void run(Step step, const QString& sql);
+    // The statement of a copy-only backup into file; the embedded database has no backup chain.
+    QString copyOnlyStatement(const QString& file) const;
     // Why file fails verification; "" when it passes.
     QString verificationFailure(const QString& file);
     void readEmbeddedContents(BackupContents& contents);
