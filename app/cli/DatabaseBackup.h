@@ -16,6 +16,10 @@ public:
     // a backup that fails verification raises.
     BackupRecord backUp(const QString& file);
 
+    // The verified backup a data initialisation takes first, as the dialog takes it; raises
+    // when there is none.
+    BackupRecord beforeDataInit();
+
     BackupContents inspect(const QString& file);
     // Restores from an inspected, restorable file; returns the safety copy taken first.
     QString restore(const BackupContents& contents);
