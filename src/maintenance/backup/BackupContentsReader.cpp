@@ -5,11 +5,7 @@
 #include "platform/error/ComError.h"
 #include "platform/services/SqlIdentifier.h"
 
-#include <QDeadlineTimer>
-#include <QSet>
 #include <algorithm>
-#include <memory>
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -18,35 +14,6 @@ namespace qensys {
 namespace {
 
 const QString SchemaQuery = u"SELECT type, name, rootpage, sql FROM sqlite_master ORDER BY rowid"_s;
-
-// The statements of one reading share its time limit: each runs with the time that is left.
-class ReadingClock {
-public:
-    ReadingClock() : m_deadline(qint64{BackupContentsReader::Seconds} * 1000) {}
-
-    // Whether the time ran out before the reading was done.
-    bool cut() const { return m_cut; }
-
-    // The rows of sql; nothing when the file refuses it or the time is up.
-    std::optional<Recordset> run(Connection& file, const QString& sql, const QVariantList& params = {}) {
-        if (m_cut || m_deadline.hasExpired()) {
-            m_cut = true;
-            return std::nullopt;
-        }
-        constexpr qint64 Second = 1000;
-        file.setCommandTimeout(static_cast<int>((m_deadline.remainingTime() + Second - 1) / Second));
-        try {
-            return file.execute(sql, params);
-        } catch (const ComError& error) {
-            m_cut = error.number() == ErrorNumber::QueryTimeout || m_deadline.hasExpired();
-            return std::nullopt;
-        }
-    }
-
-private:
-    QDeadlineTimer m_deadline;
-    bool m_cut = false;
-};
 
 // A name as SQLite matches it: ASCII letters without regard to case, anything else as it is.
 QString nameKey(const QString& name) {
@@ -96,15 +63,79 @@ QString firstText(std::optional<Recordset> rows) {
     return rows && !rows->eof() ? rows->text(rows->columns().first()) : QString();
 }
 
+} // namespace
+
+BackupContentsReader::BackupContentsReader(Connection& live)
+    : m_live(live), m_deadline(qint64{Seconds} * 1000) {}
+
+BackupContentsReader::~BackupContentsReader() = default;
+
+bool BackupContentsReader::startStatement() {
+    if (m_cut || m_deadline.hasExpired()) {
+        m_cut = true;
+        return false;
+    }
+    constexpr qint64 Second = 1000;
+    m_file->setCommandTimeout(static_cast<int>((m_deadline.remainingTime() + Second - 1) / Second));
+    return true;
+}
+
+std::optional<Recordset> BackupContentsReader::run(const QString& sql, const QVariantList& params) {
+    if (!startStatement()) {
+        return std::nullopt;
+    }
+    try {
+        return m_file->execute(sql, params);
+    } catch (const ComError& error) {
+        m_cut = error.number() == ErrorNumber::QueryTimeout || m_deadline.hasExpired();
+        return std::nullopt;
+    }
+}
+
+bool BackupContentsReader::read(BackupContents& contents) {
+    try {
+        m_file = m_live.openPeer(contents.file, Connection::Access::ReadOnly);
+    } catch (const ComError&) {
+        return false;
+    }
+    std::optional<Recordset> schema = m_file ? run(SchemaQuery) : std::nullopt;
+    if (!schema) {
+        m_file.reset();
+        return false;
+    }
+    const QSet<QString> live = liveDefinitions(m_live);
+    for (; !schema->eof(); schema->moveNext()) {
+        const QString kind = kindOf(*schema);
+        if (kind.isEmpty() && schema->text(u"type"_s) == u"table"_s) {
+            m_tables.insert(nameKey(schema->text(u"name"_s)));
+        } else if (!kind.isEmpty() && !live.contains(definitionOf(*schema))) {
+            contents.unexpected << kind + u' ' + schema->text(u"name"_s);
+        }
+    }
+    if (m_tables.contains(nameKey(u"Options"_s))) {
+        contents.companyName =
+            firstText(run(u"SELECT Data FROM Options WHERE Name = 'CompanyName'"_s)).trimmed();
+    }
+    contents.newestBusinessDate = newestBusinessDate(contents.time);
+    contents.readingCut = m_cut;
+    return true;
+}
+
+DatabaseIdentity BackupContentsReader::keptIdentity() {
+    if (!m_file || !m_tables.contains(nameKey(u"Options"_s)) || !startStatement()) {
+        return {};
+    }
+    return DatabaseIdentity::keptIn(*m_file);
+}
+
 // The newest date of the business data: the date columns of the tables the deletion plan lists
 // as business data, dates after the backup itself (planned deliveries) left out.
-QString newestBusinessDate(Connection& file, ReadingClock& clock, const QSet<QString>& tables,
-                           const QDateTime& taken) {
-    if (!tables.contains(nameKey(u"TrelTableAdd"_s))) {
+QString BackupContentsReader::newestBusinessDate(const QDateTime& taken) {
+    if (!m_tables.contains(nameKey(u"TrelTableAdd"_s))) {
         return {};
     }
     QStringList planned;
-    if (std::optional<Recordset> plan = clock.run(file, u"SELECT DISTINCT TableName FROM TrelTableAdd"_s)) {
+    if (std::optional<Recordset> plan = run(u"SELECT DISTINCT TableName FROM TrelTableAdd"_s)) {
         for (; !plan->eof(); plan->moveNext()) {
             planned << plan->text(u"TableName"_s).trimmed();
         }
@@ -112,57 +143,21 @@ QString newestBusinessDate(Connection& file, ReadingClock& clock, const QSet<QSt
     const QString limit = taken.toString(u"yyyy-MM-dd HH:mm:ss"_s);
     QString newest;
     for (const QString& table : planned) {
-        if (!tables.contains(nameKey(table))) {
+        if (!m_tables.contains(nameKey(table))) {
             continue;
         }
         const std::optional<Recordset> empty =
-            clock.run(file, u"SELECT * FROM "_s + bracketName(table) + u" WHERE 1 = 0"_s);
+            run(u"SELECT * FROM "_s + bracketName(table) + u" WHERE 1 = 0"_s);
         for (const QString& column : empty ? empty->columns() : QStringList()) {
             if (column.endsWith(u"Date"_s, Qt::CaseInsensitive)) {
-                const QString date = firstText(clock.run(file,
-                                                         u"SELECT MAX(%1) AS D FROM %2 WHERE %1 <= ?"_s.arg(
-                                                             bracketName(column), bracketName(table)),
-                                                         {limit}));
+                const QString date = firstText(run(u"SELECT MAX(%1) AS D FROM %2 WHERE %1 <= ?"_s.arg(
+                                                       bracketName(column), bracketName(table)),
+                                                   {limit}));
                 newest = std::max(newest, date.left(10));
             }
         }
     }
     return newest;
-}
-
-} // namespace
-
-BackupContentsReader::BackupContentsReader(Connection& live) : m_live(live) {}
-
-bool BackupContentsReader::read(BackupContents& contents) {
-    std::unique_ptr<Connection> file;
-    try {
-        file = m_live.openPeer(contents.file, Connection::Access::ReadOnly);
-    } catch (const ComError&) {
-        return false;
-    }
-    ReadingClock clock;
-    std::optional<Recordset> schema = file ? clock.run(*file, SchemaQuery) : std::nullopt;
-    if (!schema) {
-        return false;
-    }
-    const QSet<QString> live = liveDefinitions(m_live);
-    QSet<QString> tables; // the plain ones, by nameKey
-    for (; !schema->eof(); schema->moveNext()) {
-        const QString kind = kindOf(*schema);
-        if (kind.isEmpty() && schema->text(u"type"_s) == u"table"_s) {
-            tables.insert(nameKey(schema->text(u"name"_s)));
-        } else if (!kind.isEmpty() && !live.contains(definitionOf(*schema))) {
-            contents.unexpected << kind + u' ' + schema->text(u"name"_s);
-        }
-    }
-    if (tables.contains(nameKey(u"Options"_s))) {
-        contents.companyName =
-            firstText(clock.run(*file, u"SELECT Data FROM Options WHERE Name = 'CompanyName'"_s)).trimmed();
-    }
-    contents.newestBusinessDate = newestBusinessDate(*file, clock, tables, contents.time);
-    contents.readingCut = clock.cut();
-    return true;
 }
 
 } // namespace qensys

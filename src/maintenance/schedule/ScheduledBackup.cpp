@@ -222,7 +222,7 @@ ScheduledBackup::RunResult ScheduledBackup::run(const QDateTime& now, const Back
         return RunResult::NotToday;
     }
     const BackupRotation rotation(schedule->settings.BackupFile.trimmed());
-    const QString file = rotation.fileFor(now);
+    const QString file = rotation.freeFileFor(now);
     try {
         backUp(file);
     } catch (...) {
@@ -231,7 +231,7 @@ ScheduledBackup::RunResult ScheduledBackup::run(const QDateTime& now, const Back
     }
     const QFileInfo written(file);
     log(now, file, written.exists() ? QString::number(written.size()) : u"-"_s, u"成功"_s);
-    rotation.keepNewest(keep());
+    rotation.keepNewest(keep(), file);
     return RunResult::Done;
 }
 
