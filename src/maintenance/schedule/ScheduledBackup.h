@@ -70,6 +70,10 @@ public:
     static void setProgram(const QString& path);
 
 private:
+    static QString nameOf(const QString& location);
+    static QString withoutSecrets(const QString& odbc);
+    QString legacyTaskName() const;
+    QString pathOf(const QString& task) const;
     QStringList command(const QString& program) const;
     void log(const QDateTime& when, const QString& file, const QString& size, const QString& result) const;
 

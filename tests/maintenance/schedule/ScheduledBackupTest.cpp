@@ -7,6 +7,7 @@
 #include "schedule/FakeDailyTimer.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -251,6 +252,49 @@ TEST_F(ScheduledBackupTest, TheConnectionStaysInTheOwnerOnlyScheduleFileNeverOnT
     for (const QString& name : {u"qensys-backup-000000000000"_s, u"../app/"_s + server.taskName()}) {
         EXPECT_THROW(ScheduledBackup::scheduledDatabase(app(), name), ComError) << name.toStdString();
     }
+}
+
+// The task's name stands on the timer's command line and in file names: no hash of a password.
+TEST_F(ScheduledBackupTest, TheTaskNameOfAServerDatabaseDoesNotDependOnItsPassword) {
+    const auto task = [&](const QString& odbc) {
+        return ScheduledBackup(app(), Connection::Backend::SqlServer, odbc, m_timer).taskName();
+    };
+    const QString named = task(u"DRIVER={FreeTDS};SERVER=db01;UID=trel;PWD=s3cret"_s);
+    for (const QString& odbc : {u"DRIVER={FreeTDS};SERVER=db01;UID=trel;PWD=other"_s,
+                                u"DRIVER={FreeTDS};SERVER=db01;UID=trel;pwd = {a;b}}c}"_s,
+                                u"DRIVER={FreeTDS};SERVER=db01;PASSWORD=x;UID=trel"_s}) {
+        EXPECT_EQ(task(odbc), named) << odbc.toStdString();
+    }
+    EXPECT_NE(task(u"DRIVER={FreeTDS};SERVER=db02;UID=trel;PWD=s3cret"_s), named);
+}
+
+// A schedule installed while the name still followed the whole string is found, replaced and removed.
+TEST_F(ScheduledBackupTest, AScheduleNamedAfterTheWholeConnectionStringIsStillFound) {
+    const QString odbc = u"DRIVER={FreeTDS};SERVER=db01;UID=trel;PWD=s3cret"_s;
+    const QString legacy =
+        u"qensys-backup-"_s +
+        QString::fromLatin1(
+            QCryptographicHash::hash(odbc.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
+    ScheduledBackup server(app(), Connection::Backend::SqlServer, odbc, m_timer);
+    const QString program = QCoreApplication::applicationFilePath();
+    server.install(m_settings, QDate(2027, 1, 6), program);
+    ASSERT_TRUE(QFile::rename(server.settingsPath(), app() + legacy + u".ini"_s));
+    m_timer.tasks[legacy] = m_timer.tasks.at(server.taskName());
+    m_timer.tasks.erase(server.taskName());
+
+    ASSERT_TRUE(server.installed());
+    EXPECT_TRUE(server.installed()->entry);
+    server.install(m_settings, QDate(2027, 1, 7), program);
+    EXPECT_EQ(m_timer.tasks.size(), 1U);
+    EXPECT_FALSE(QFileInfo::exists(app() + legacy + u".ini"_s));
+    EXPECT_EQ(server.installed()->installedOn, QDate(2027, 1, 7));
+
+    ASSERT_TRUE(QFile::rename(server.settingsPath(), app() + legacy + u".ini"_s));
+    m_timer.tasks[legacy] = m_timer.tasks.at(server.taskName());
+    m_timer.tasks.erase(server.taskName());
+    EXPECT_TRUE(server.remove());
+    EXPECT_TRUE(m_timer.tasks.empty());
+    EXPECT_FALSE(server.installed());
 }
 
 TEST_F(ScheduledBackupTest, ADatabaseWithALineBreakIsRefusedWithoutShowingTheConnectionString) {
