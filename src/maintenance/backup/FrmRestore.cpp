@@ -1,7 +1,7 @@
 #include "maintenance/backup/FrmRestore.h"
 
 #include "maintenance/HourglassPointer.h"
-#include "maintenance/backup/BackupContentsReader.h"
+#include "maintenance/backup/BackgroundInspection.h"
 #include "maintenance/backup/BackupContentsView.h"
 #include "maintenance/backup/BackupProgressBar.h"
 #include "maintenance/backup/BackupService.h"
@@ -112,7 +112,7 @@ void FrmRestore::inspect(const QString& file) {
         m_contents = {};
         m_view->clear();
         bar.wait(u"读取"_s);
-        m_contents = BackupContentsReader(HostContext::instance().requireConnection(), m_dbName).read(file);
+        m_contents = BackgroundInspection(HostContext::instance().requireConnection(), m_dbName).read(file);
         bar.finish();
         m_view->showContents(m_contents);
     } catch (...) {
