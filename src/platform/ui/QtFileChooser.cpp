@@ -25,6 +25,9 @@ std::unique_ptr<QFileDialog> QtFileChooser::makeOpenDialog(QWidget* parent, cons
     if (translated) {
         chinese.release()->setParent(dialog.get());
     }
+    // The change of language reaches the new dialog now, not after the labels below are set:
+    // it would put Qt's own labels back over them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     // Qt's own dialog, so that its buttons and labels carry the component's words whatever the

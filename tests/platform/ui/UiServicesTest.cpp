@@ -9,13 +9,18 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 namespace qensys::test {
@@ -89,6 +94,23 @@ TEST(UiServices, TheFileChooserIsChineseThroughout) {
         EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Date Modified"), "修改日期");
     }
     EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Name"), name); // gone with the dialog
+    {
+        // In a host that loads Qt's translation itself, the change of language handled after the
+        // dialog was made would put Qt's label back over the component's.
+        QTranslator host;
+        ASSERT_TRUE(host.load(QLocale(QLocale::Chinese, QLocale::China), "qtbase", "_",
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        QCoreApplication::installTranslator(&host);
+        QCoreApplication::processEvents();
+        QWidget window;
+        window.show();
+        const std::unique_ptr<QFileDialog> chooser = QtFileChooser::makeOpenDialog(&window, "选择", {}, {});
+        chooser->show();
+        QCoreApplication::processEvents();
+        const auto* buttons = chooser->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        EXPECT_EQ(buttons->button(QDialogButtonBox::Open)->text(), "打开(&O)");
+    }
 
     QTemporaryDir folder;
     QDir(folder.path()).mkdir("子文件夹");
