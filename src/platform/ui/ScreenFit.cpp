@@ -32,7 +32,7 @@ QRect landingArea(const QRect& frame, const QList<QRect>& areas) {
 QRect availableArea(const QScreen& screen) {
     const qreal scale = screen.devicePixelRatio();
     const QRect area = screen.availableGeometry();
-    return scale == std::floor(scale) ? area : area.adjusted(1, 1, -1, -1);
+    return scale == std::floor(scale) ? area : area.adjusted(0, 0, -1, -1);
 }
 
 QList<QRect> availableAreas() {

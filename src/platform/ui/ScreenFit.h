@@ -18,8 +18,8 @@ QRect fitted(const QRect& frame, const QRect& area);
 QRect landingArea(const QRect& frame, const QList<QRect>& areas);
 
 // The part of a screen that windows may cover, in Qt's logical pixels. At a fractional scale the
-// screen's logical size is rounded from its device pixels, and may end a device pixel beyond the
-// screen: the area then keeps a pixel off each edge.
+// screen's logical size is rounded from its device pixels and may reach past the screen's right
+// and bottom edges: the area then ends a pixel short of them.
 QRect availableArea(const QScreen& screen);
 
 // The available areas of all screens, the primary screen's first.
