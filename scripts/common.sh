@@ -13,6 +13,7 @@ required_packages=(
     clang libclang-rt-14-dev
     fonts-wqy-microhei qt6-translations-l10n xvfb xauth
     cron # crontab: the scheduled backup where systemd does not run the session
+    systemd # systemd-analyze: the tests check the timer units with systemd's own parser
 )
 
 install_missing_packages() {

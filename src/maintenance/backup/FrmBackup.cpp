@@ -8,6 +8,8 @@
 #include "maintenance/backup/CaptionGapOption.h"
 #include "maintenance/schedule/AgentlessSchedule.h"
 #include "maintenance/schedule/BackupJobScript.h"
+#include "maintenance/schedule/BackupSchedule.h"
+#include "maintenance/schedule/InstalledScheduleLine.h"
 #include "maintenance/schedule/ScheduleSummaryPanel.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
@@ -106,6 +108,7 @@ FrmBackup::FrmBackup(QWidget* parent) : QDialog(parent) {
         ShowErrorMessage(u"程序错误,请重试!"_s, u"Form_Load"_s);
     }
     m_result->showRecord(BackupRecord::load(m_iniPath, m_dbName));
+    m_installedSchedule->refresh();
 }
 
 QWidget* FrmBackup::buildDailyFrame() {
@@ -260,10 +263,16 @@ void FrmBackup::buildForm() {
     m_scheduleSummary->setSizePolicy(keepPlace);
     m_scheduleSummary->setVisible(false);
     connect(OptBackup[1], &QRadioButton::toggled, m_scheduleSummary, &QWidget::setVisible);
+    // Beside the plan being edited, what is installed now: they differ until OK installs the plan.
+    m_installedSchedule = new InstalledScheduleLine;
+    m_installedSchedule->setSizePolicy(keepPlace);
+    m_installedSchedule->setVisible(false);
+    connect(OptBackup[1], &QRadioButton::toggled, m_installedSchedule, &QWidget::setVisible);
 
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(tabs);
     outer->addWidget(m_scheduleSummary);
+    outer->addWidget(m_installedSchedule);
     outer->addLayout(rightAlignedRow({CmdOK, CmdCancel}));
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -391,6 +400,24 @@ void FrmBackup::backUpNow(const QString& file) {
     }
 }
 
+// A plan that never runs is not installed: a job or timer that fires never is no schedule.
+QString FrmBackup::noRunReason() const {
+    const QDateTime now = QDateTime::currentDateTime();
+    return BackupSchedule(settings(), now.date()).noRunAfter(now);
+}
+
+void FrmBackup::installSchedule() {
+    Connection& connection = HostContext::instance().requireConnection();
+    if (AgentlessSchedule::chosen(connection)) {
+        AgentlessSchedule::install(connection, settings(), HostContext::instance().AppPath);
+    } else {
+        Transaction transaction(connection);
+        BackupJobScript::WriteScript(connection, settings(), HostContext::instance().Operator, m_dbName);
+        transaction.commit();
+    }
+    m_installedSchedule->refresh();
+}
+
 void FrmBackup::CmdOK_Click() {
     const QString file = TxtFileName->text().trimmed();
     if (file.isEmpty()) {
@@ -400,15 +427,13 @@ void FrmBackup::CmdOK_Click() {
     HourglassPointer busy;
     try {
         SaveOption();
-        if (OptBackup[1]->isChecked() &&
-            AgentlessSchedule::chosen(HostContext::instance().requireConnection())) {
-            AgentlessSchedule::install(HostContext::instance().requireConnection(), settings(),
-                                       HostContext::instance().AppPath);
-        } else if (OptBackup[1]->isChecked()) {
-            Connection& connection = HostContext::instance().requireConnection();
-            Transaction transaction(connection);
-            BackupJobScript::WriteScript(connection, settings(), HostContext::instance().Operator, m_dbName);
-            transaction.commit();
+        if (OptBackup[1]->isChecked()) {
+            if (const QString never = noRunReason(); !never.isEmpty()) {
+                busy.restore();
+                Messages::information(never, u"提示!"_s);
+                return;
+            }
+            installSchedule();
         } else {
             backUpNow(file);
         }

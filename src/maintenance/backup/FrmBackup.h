@@ -18,6 +18,7 @@ namespace qensys {
 
 class BackupResultLine;
 class ComError;
+class InstalledScheduleLine;
 class ScheduleSummaryPanel;
 class SpinArrows;
 
@@ -48,6 +49,8 @@ private:
     void ChkEndDate_Click();
     void refuseFileName(const QString& text, const QString& reason = {});
     void backUpNow(const QString& file);
+    QString noRunReason() const;
+    void installSchedule();
 
     QString m_iniPath;
     QString m_dbName;
@@ -72,6 +75,7 @@ private:
     QPushButton* CmdOK = nullptr;
     QPushButton* CmdCancel = nullptr;
     ScheduleSummaryPanel* m_scheduleSummary = nullptr;
+    InstalledScheduleLine* m_installedSchedule = nullptr;
 };
 
 } // namespace qensys

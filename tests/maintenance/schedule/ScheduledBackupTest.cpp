@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -82,8 +83,8 @@ TEST_F(ScheduledBackupTest, InstallKeepsTheSettingsAndOneDailyTaskPerDatabase) {
     const DailyTask& task = m_timer.tasks.begin()->second;
     EXPECT_EQ(task.name, schedule().taskName());
     EXPECT_EQ(task.at, QTime(4, 0));
-    EXPECT_EQ(task.command, (QStringList{program, u"--db"_s, u"/data/prod.db"_s, u"--app-dir"_s, app(),
-                                         u"schedule"_s, u"run"_s}));
+    EXPECT_EQ(task.command,
+              (QStringList{program, u"--app-dir"_s, app(), u"schedule"_s, u"run"_s, u"--task"_s, task.name}));
     const auto installed = schedule().installed();
     ASSERT_TRUE(installed);
     EXPECT_EQ(installed->installedOn, QDate(2027, 1, 6));
@@ -94,9 +95,68 @@ TEST_F(ScheduledBackupTest, InstallKeepsTheSettingsAndOneDailyTaskPerDatabase) {
     ScheduledBackup other(app(), Connection::Backend::Embedded, u"/data/other.db"_s, m_timer);
     EXPECT_NE(other.taskName(), schedule().taskName());
 
-    schedule().remove();
+    EXPECT_TRUE(schedule().remove());
     EXPECT_TRUE(m_timer.tasks.empty());
     EXPECT_FALSE(schedule().installed());
+    EXPECT_FALSE(schedule().remove());
+    EXPECT_EQ(schedule().status(QDateTime::currentDateTime()), u"此数据库没有安装定时备份。"_s);
+    // On SQL Server the agent's job may be installed: only the local timer is known here.
+    EXPECT_TRUE(ScheduledBackup(app(), Connection::Backend::SqlServer, u"DSN=prod"_s, m_timer)
+                    .status(QDateTime::currentDateTime())
+                    .startsWith(u"本机没有此数据库的定时器"_s));
+}
+
+TEST_F(ScheduledBackupTest, TheConnectionStaysInTheOwnerOnlyScheduleFileNeverOnTheCommandLine) {
+    const QString odbc = u"DRIVER={FreeTDS};SERVER=db01;UID=trel;PWD=s3cret"_s;
+    ScheduledBackup server(app(), Connection::Backend::SqlServer, odbc, m_timer);
+    const QString program = QCoreApplication::applicationFilePath();
+    const mode_t mask = umask(022);
+    server.install(m_settings, QDate(2027, 1, 6), program);
+    umask(mask);
+
+    const DailyTask& task = m_timer.tasks.at(server.taskName());
+    EXPECT_EQ(task.command, (QStringList{program, u"--app-dir"_s, app(), u"schedule"_s, u"run"_s, u"--task"_s,
+                                         server.taskName()}));
+    const QFileDevice::Permissions others(QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                          QFileDevice::ReadOther | QFileDevice::WriteOther);
+    EXPECT_EQ(QFile::permissions(server.settingsPath()) & others, 0);
+
+    // The run finds its database in the schedule file, and only while others cannot read it.
+    const ScheduledBackup::Database database = ScheduledBackup::scheduledDatabase(app(), server.taskName());
+    EXPECT_EQ(database.backend, Connection::Backend::SqlServer);
+    EXPECT_EQ(database.location, odbc);
+    schedule().install(m_settings, QDate(2027, 1, 6), program);
+    EXPECT_EQ(ScheduledBackup::scheduledDatabase(app(), schedule().taskName()).location, u"/data/prod.db"_s);
+    QFile::setPermissions(server.settingsPath(),
+                          QFile::permissions(server.settingsPath()) | QFileDevice::ReadOther);
+    EXPECT_THROW(ScheduledBackup::scheduledDatabase(app(), server.taskName()), ComError);
+    for (const QString& name : {u"qensys-backup-000000000000"_s, u"../app/"_s + server.taskName()}) {
+        EXPECT_THROW(ScheduledBackup::scheduledDatabase(app(), name), ComError) << name.toStdString();
+    }
+}
+
+TEST_F(ScheduledBackupTest, ADatabaseWithALineBreakIsRefusedWithoutShowingTheConnectionString) {
+    const QString program = QCoreApplication::applicationFilePath();
+    const struct {
+        Connection::Backend backend;
+        QString location;
+        QString shown;
+    } cases[]{
+        {Connection::Backend::Embedded, u"/data/a\nb.db"_s, u"/data/a\nb.db"_s},
+        {Connection::Backend::SqlServer, u"DSN=x;PWD=s3cret\r\n"_s, u"ODBC"_s},
+    };
+    for (const auto& example : cases) {
+        ScheduledBackup backup(app(), example.backend, example.location, m_timer);
+        try {
+            backup.install(m_settings, QDate(2027, 1, 6), program);
+            FAIL() << "installed";
+        } catch (const ComError& error) {
+            EXPECT_TRUE(error.description().contains(example.shown)) << error.description().toStdString();
+            EXPECT_FALSE(error.description().contains(u"s3cret"_s)) << error.description().toStdString();
+        }
+        EXPECT_FALSE(backup.installed());
+    }
+    EXPECT_TRUE(m_timer.tasks.empty());
 }
 
 TEST_F(ScheduledBackupTest, AFailedInstallLeavesNothingBehind) {
@@ -105,6 +165,17 @@ TEST_F(ScheduledBackupTest, AFailedInstallLeavesNothingBehind) {
                  ComError);
     EXPECT_FALSE(schedule().installed());
     m_timer.failure.clear();
+    // An entry that no daemon reads is no schedule.
+    m_timer.inactive = u"cron 守护进程没有运行"_s;
+    try {
+        schedule().install(m_settings, QDate(2027, 1, 6), QCoreApplication::applicationFilePath());
+        FAIL() << "installed";
+    } catch (const ComError& error) {
+        EXPECT_EQ(error.description(), m_timer.inactive);
+    }
+    EXPECT_FALSE(schedule().installed());
+    EXPECT_TRUE(m_timer.tasks.empty());
+    m_timer.inactive.clear();
     EXPECT_THROW(schedule().install(m_settings, QDate(2027, 1, 6), m_dir.filePath(u"no-such-program"_s)),
                  ComError);
     EXPECT_TRUE(m_timer.tasks.empty());
