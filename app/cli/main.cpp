@@ -4,9 +4,10 @@
 #include "CliSession.h"
 #include "Commands.h"
 #include "Output.h"
+#include "Terminal.h"
 #include "TerminalMessages.h"
 #include "platform/error/ComError.h"
-#include "platform/ui/UiServices.h"
+#include "platform/ui/Interaction.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -117,7 +118,7 @@ void checkGlobals(const ParsedArguments& global) {
 
 void fail(const QString& message, bool json) {
     const QString oneLine = message.simplified();
-    std::fprintf(stderr, "qensys: %s\n", oneLine.toUtf8().constData());
+    std::fprintf(stderr, "qensys: %s\n", Terminal::visible(oneLine).toUtf8().constData());
     if (json) {
         std::fprintf(stdout, "%s\n", QJsonDocument(QJsonObject{{u"error"_s, oneLine}}).toJson().constData());
     }
@@ -153,7 +154,7 @@ int main(int argc, char* argv[]) {
         if (invocation.command->chooseDatabase) {
             invocation.command->chooseDatabase(commandArguments, options);
         }
-        UiServices::setMessages(std::make_unique<TerminalMessages>(commandArguments.isSet(u"yes"_s)));
+        Interaction::setMessages(std::make_unique<TerminalMessages>(commandArguments.isSet(u"yes"_s)));
         CliSession session(options);
         if (invocation.command->opensDatabase) {
             session.open();
