@@ -158,6 +158,7 @@ TEST_F(DialogPositionerTest, DialogsCentreOnTheirOwnerOrTheScreenAndStayWithinIt
 // follows still belongs to the dialog that raised it.
 TEST_F(DialogPositionerTest, ABoxRaisedByADialogIsCentredOnItWhateverWindowIsActive) {
     UiServices::setModalRunner(std::make_unique<ExecModalRunner>());
+    UiServices::setMessages(nullptr); // Qt's own boxes
     const QRect area = screenArea();
     ColumnDialog dialog(100);
     dialog.setGeometry(QRect(area.topLeft() + QPoint(10, 10), dialog.sizeHint()));
