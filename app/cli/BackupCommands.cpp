@@ -52,7 +52,9 @@ void restore(CommandContext& context) {
         throw ComError(ErrorNumber::Application, u"请选择备份文件!"_s, u"restore"_s);
     }
     DatabaseBackup backups(context.session, !context.output.json());
-    const BackupContents contents = backups.inspect(file);
+    // Under --yes nobody reads what the file holds: only what decides whether it may be restored.
+    const BackupContents contents = backups.inspect(
+        file, context.arguments.isSet(u"yes"_s) ? BackupService::Purpose::Restore : BackupService::Purpose::Show);
     if (!contents.restorable()) {
         throw ComError(ErrorNumber::Application,
                        u"此文件不能用于恢复数据库: %1 数据库未作任何改变。"_s.arg(contents.reason),

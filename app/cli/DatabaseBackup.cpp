@@ -58,8 +58,8 @@ BackupRecord DatabaseBackup::backUp(const QString& file) {
     return record;
 }
 
-BackupContents DatabaseBackup::inspect(const QString& file) {
-    return BackupService(m_session.connection(), HostContext::instance().DBName).inspect(file);
+BackupContents DatabaseBackup::inspect(const QString& file, BackupService::Purpose purpose) {
+    return BackupService(m_session.connection(), HostContext::instance().DBName).inspect(file, purpose);
 }
 
 QString DatabaseBackup::restore(const BackupContents& contents) {

@@ -2,6 +2,7 @@
 
 #include "maintenance/backup/BackupContents.h"
 #include "maintenance/backup/BackupRecord.h"
+#include "maintenance/backup/BackupService.h"
 
 namespace qensys::cli {
 
@@ -16,7 +17,7 @@ public:
     // a backup that fails verification raises.
     BackupRecord backUp(const QString& file);
 
-    BackupContents inspect(const QString& file);
+    BackupContents inspect(const QString& file, BackupService::Purpose purpose);
     // Restores from an inspected, restorable file; returns the safety copy taken first.
     QString restore(const BackupContents& contents);
 

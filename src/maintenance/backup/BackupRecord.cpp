@@ -46,11 +46,11 @@ bool BackupRecord::store(const QString& iniPath, const QString& database) const 
         {u".Verified", verified ? u"1"_s : u"0"_s},
         {u".Reason", oneLineReason.simplified()},
     }};
-    bool stored = true;
+    QList<std::pair<QString, QString>> keyValues;
     for (const auto& [key, value] : values) {
-        stored = CommonFuncs::WriteIni(value, database + QString::fromUtf16(key), Section, iniPath) && stored;
+        keyValues.append({database + QString::fromUtf16(key), value});
     }
-    return stored;
+    return CommonFuncs::WriteIni(keyValues, Section, iniPath);
 }
 
 BackupRecord BackupRecord::load(const QString& iniPath, const QString& database) {

@@ -161,7 +161,7 @@ BackupRecord BackupService::backUpVerified(const QString& file) {
     return verify(file);
 }
 
-BackupContents BackupService::inspect(const QString& file) {
+BackupContents BackupService::inspect(const QString& file, Purpose purpose) {
     BackupContents contents;
     contents.file = file.trimmed();
     try {
@@ -182,7 +182,7 @@ BackupContents BackupService::inspect(const QString& file) {
         return contents;
     }
     if (m_connection.backend() == Connection::Backend::Embedded) {
-        readEmbeddedContents(contents);
+        readEmbeddedContents(contents, purpose);
     } else if (contents.databaseName.compare(m_database, Qt::CaseInsensitive) != 0) {
         contents.otherDatabase = u"数据库 [%1]"_s.arg(contents.databaseName);
     }
@@ -193,7 +193,7 @@ BackupContents BackupService::inspect(const QString& file) {
 
 // A backup file of the embedded database records no database name; a company name other than
 // the current one's marks a backup of another database.
-void BackupService::readEmbeddedContents(BackupContents& contents) {
+void BackupService::readEmbeddedContents(BackupContents& contents, Purpose purpose) {
     std::unique_ptr<Connection> backup;
     try {
         backup = m_connection.openPeer(contents.file, Connection::Access::ReadOnly);
@@ -204,7 +204,9 @@ void BackupService::readEmbeddedContents(BackupContents& contents) {
         return;
     }
     contents.companyName = companyOf(*backup);
-    contents.newestBusinessDate = newestBusinessDate(*backup, contents.time);
+    if (purpose == Purpose::Show) {
+        contents.newestBusinessDate = newestBusinessDate(*backup, contents.time);
+    }
     const QString current = companyOf(m_connection);
     if (contents.missingTables.isEmpty() && contents.companyName != current) {
         contents.otherDatabase = u"公司 \"%1\""_s.arg(contents.companyName);
@@ -241,7 +243,7 @@ QString BackupService::restore(const BackupContents& contents) {
     if (embedded) {
         const QFileInfo now(contents.file);
         if (now.size() != contents.size || now.lastModified() != contents.time) {
-            checked = inspect(contents.file);
+            checked = inspect(contents.file, Purpose::Restore);
         }
     }
     if (!checked.restorable()) {

@@ -48,8 +48,12 @@ public:
     // backUp, then verify.
     BackupRecord backUpVerified(const QString& file);
 
+    // Whether inspect reads what only a user looks at: the newest business date costs a search
+    // of every date column of the business tables, a full pass where no index leads with it.
+    enum class Purpose { Show, Restore };
+
     // What file holds, verification included; raises nothing for a bad file.
-    BackupContents inspect(const QString& file);
+    BackupContents inspect(const QString& file, Purpose purpose = Purpose::Show);
 
     // Restores the database from the inspected file: refused unless it is restorable (checked
     // again when the file changed since), then a safety copy of the current database is taken
@@ -66,7 +70,7 @@ private:
     void run(Step step, const QString& sql);
     // Why file fails verification; "" when it passes.
     QString verificationFailure(const QString& file);
-    void readEmbeddedContents(BackupContents& contents);
+    void readEmbeddedContents(BackupContents& contents, Purpose purpose);
 
     Connection& m_connection;
     QString m_database;

@@ -117,6 +117,12 @@ TEST_F(BackupServiceTest, InspectShowsWhatABackupHolds) {
         EXPECT_TRUE(shown.contains(part)) << shown.toStdString();
     }
 
+    // For a restore alone nothing searches the business data: nobody would see its date.
+    const BackupContents unseen = service().inspect(m_backup, BackupService::Purpose::Restore);
+    EXPECT_TRUE(unseen.restorable());
+    EXPECT_EQ(unseen.companyName, company());
+    EXPECT_TRUE(unseen.newestBusinessDate.isEmpty());
+
     // Another company's backup is restorable but marked as another database.
     {
         SqliteConnection backup(m_backup);
