@@ -134,7 +134,12 @@ void run(CommandContext& context) {
     const ScheduledBackup::RunResult result = scheduledBackup(context).run(now, [&](const QString& file) {
         written = file;
         context.session.open();
-        DatabaseBackup(context.session, false).backUp(file);
+        DatabaseBackup backups(context.session, false);
+        // Nobody is there to answer: another database's backup on the server is never replaced.
+        if (const BackupTarget target = backups.prepare(file); target.needsConsent()) {
+            throw ComError(ErrorNumber::Application, target.refusal(), u"schedule run"_s);
+        }
+        backups.backUp(file, BackupRecord::Kind::Scheduled);
     });
     const bool ran = result == ScheduledBackup::RunResult::Done;
     context.output.set(u"ran"_s, ran);

@@ -4,6 +4,7 @@
 #include "CliSession.h"
 #include "Commands.h"
 #include "Output.h"
+#include "Terminal.h"
 #include "TerminalMessages.h"
 #include "platform/error/ComError.h"
 #include "platform/ui/UiServices.h"
@@ -117,7 +118,7 @@ void checkGlobals(const ParsedArguments& global) {
 
 void fail(const QString& message, bool json) {
     const QString oneLine = message.simplified();
-    std::fprintf(stderr, "qensys: %s\n", oneLine.toUtf8().constData());
+    std::fprintf(stderr, "qensys: %s\n", Terminal::visible(oneLine).toUtf8().constData());
     if (json) {
         std::fprintf(stdout, "%s\n", QJsonDocument(QJsonObject{{u"error"_s, oneLine}}).toJson().constData());
     }

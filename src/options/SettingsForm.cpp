@@ -1,6 +1,7 @@
 #include "options/SettingsForm.h"
 
 #include "options/BoundFormat.h"
+#include "options/OptionRules.h"
 #include "options/SettingsWidgets.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WidgetBuilding.h"
@@ -83,7 +84,9 @@ QWidget* SettingsForm::buildUniversalPage() {
     ChkAutoCreateJo =
         check(Frame5, QStringLiteral("ChkAutoCreateJo"), QStringLiteral("生产手工单自动递增且不重复"));
     TxtDeliDate = edit(Frame5, QStringLiteral("TxtDeliDate"), QStringLiteral("7"), true, 40);
-    UpDeliDate = named(new SpinArrows(TxtDeliDate, 0, 500, Frame5), QStringLiteral("UpDeliDate"));
+    UpDeliDate = named(new SpinArrows(TxtDeliDate, SpinRanges::DeliveryDays.minimum,
+                                      SpinRanges::DeliveryDays.maximum, Frame5),
+                       QStringLiteral("UpDeliDate"));
     auto* frameLayout = compact(new QVBoxLayout(Frame5));
     frameLayout->addWidget(ChkAutoCreateJo);
     frameLayout->addLayout(
@@ -125,7 +128,9 @@ QGroupBox* SettingsForm::buildPurchaseFrame() {
                        QStringLiteral("采购单预警生效（预警提前天数：             ）"));
     // The day box and its spinner sit in the blank gap of the caption (placeAlarmDays).
     TxtDays = edit(ChkPoAlarm, QStringLiteral("TxtDays"));
-    upPo = named(new SpinArrows(TxtDays, -365, 365, ChkPoAlarm), QStringLiteral("upPo"));
+    upPo = named(
+        new SpinArrows(TxtDays, SpinRanges::AlarmDays.minimum, SpinRanges::AlarmDays.maximum, ChkPoAlarm),
+        QStringLiteral("upPo"));
     // They sit inside the check box: a click on them, disabled or not, must not reach it and tick it.
     TxtDays->setAttribute(Qt::WA_NoMousePropagation);
     upPo->setAttribute(Qt::WA_NoMousePropagation);
@@ -311,11 +316,15 @@ QGroupBox* SettingsForm::buildFormatFrame() {
     layout->addSpacing(8);
     layout->addWidget(label(Frame4_1, QStringLiteral("Label2_1"), QStringLiteral("扎号长度:")));
     layout->addWidget(TxtBound_NO);
-    layout->addWidget(named(new SpinArrows(TxtBound_NO, 0, 10, Frame4_1), QStringLiteral("UpDown1")));
+    layout->addWidget(named(new SpinArrows(TxtBound_NO, SpinRanges::BoundLength.minimum,
+                                           SpinRanges::BoundLength.maximum, Frame4_1),
+                            QStringLiteral("UpDown1")));
     layout->addSpacing(8);
     layout->addWidget(label(Frame4_1, QStringLiteral("Label2_2"), QStringLiteral("工序长度:")));
     layout->addWidget(TxtProcedue_NO);
-    layout->addWidget(named(new SpinArrows(TxtProcedue_NO, 2, 5, Frame4_1), QStringLiteral("UpDown5")));
+    layout->addWidget(named(new SpinArrows(TxtProcedue_NO, SpinRanges::ProcedueLength.minimum,
+                                           SpinRanges::ProcedueLength.maximum, Frame4_1),
+                            QStringLiteral("UpDown5")));
     layout->addStretch();
     return Frame4_1;
 }
@@ -420,13 +429,15 @@ QWidget* SettingsForm::buildProdPage() {
     auto* decimals = compact(new QHBoxLayout(Frame4_6));
     decimals->addWidget(label(Frame4_6, QStringLiteral("Label10"), QStringLiteral("工序单价:")));
     decimals->addWidget(TxtDeciDigitsProcedue);
-    decimals->addWidget(
-        named(new SpinArrows(TxtDeciDigitsProcedue, 0, 8, Frame4_6), QStringLiteral("UpDown4")));
+    decimals->addWidget(named(new SpinArrows(TxtDeciDigitsProcedue, SpinRanges::DecimalPlaces.minimum,
+                                             SpinRanges::DecimalPlaces.maximum, Frame4_6),
+                              QStringLiteral("UpDown4")));
     decimals->addSpacing(12);
     decimals->addWidget(label(Frame4_6, QStringLiteral("Label12"), QStringLiteral("工资发放:")));
     decimals->addWidget(TxtDeciDigitsSalary);
-    decimals->addWidget(
-        named(new SpinArrows(TxtDeciDigitsSalary, 0, 8, Frame4_6), QStringLiteral("UpdSalaDeciCount")));
+    decimals->addWidget(named(new SpinArrows(TxtDeciDigitsSalary, SpinRanges::DecimalPlaces.minimum,
+                                             SpinRanges::DecimalPlaces.maximum, Frame4_6),
+                              QStringLiteral("UpdSalaDeciCount")));
     decimals->addStretch();
 
     // Left column: registration above salaries; right column: import, cutting, decimal places.

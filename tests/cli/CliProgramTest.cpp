@@ -11,9 +11,21 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace qensys {
 namespace {
@@ -34,12 +46,22 @@ protected:
                      "#!/bin/sh\necho \"$@\" >> '" + path(u"systemctl.log"_s).toUtf8() + "'\n");
     }
 
-    int run(const QStringList& arguments, const QByteArray& input = {}) {
-        return runWith(QStringList{u"--db"_s, database(), u"--app-dir"_s, path(u"app"_s)} + arguments, input);
+    // The session's global options, then arguments.
+    QStringList withSession(const QStringList& arguments) const {
+        return QStringList{u"--db"_s, database(), u"--app-dir"_s, path(u"app"_s)} + arguments;
     }
-    // Every argument given: the global options too.
-    int runWith(const QStringList& arguments, const QByteArray& input = {}) {
-        QProcess program;
+    int run(const QStringList& arguments, const QByteArray& input = {}) {
+        return runWith(withSession(arguments), input);
+    }
+    // The command line on another sample database of the same application folder, created first.
+    int runOn(const QString& other, const QStringList& arguments) {
+        if (!QFileInfo::exists(other)) {
+            sample::openOrCreate(other);
+        }
+        return runWith(QStringList{u"--db"_s, other, u"--app-dir"_s, path(u"app"_s)} + arguments);
+    }
+    // The environment of every run: the test's own folders and programs.
+    void prepare(QProcess& program) const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"XDG_DATA_HOME"_s, path(u"data"_s));
         environment.insert(u"XDG_CONFIG_HOME"_s, path(u"config"_s));
@@ -47,6 +69,11 @@ protected:
         environment.insert(u"PATH"_s, path(u"bin"_s) + u":"_s + environment.value(u"PATH"_s));
         environment.insert(m_environment);
         program.setProcessEnvironment(environment);
+    }
+    // Every argument given: the global options too.
+    int runWith(const QStringList& arguments, const QByteArray& input = {}) {
+        QProcess program;
+        prepare(program);
         program.start(QStringLiteral(QENSYS_CLI_PROGRAM), arguments);
         program.write(input);
         program.closeWriteChannel();
@@ -55,6 +82,45 @@ protected:
         m_stderr = QString::fromUtf8(program.readAllStandardError());
         return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
     }
+    // Runs the program with its standard input and error on a terminal of their own, types typed
+    // into it, and returns everything that terminal showed.
+    QByteArray runOnTerminal(const QStringList& arguments, const QByteArray& typed) {
+        int terminal = -1;
+        int side = -1;
+        if (openpty(&terminal, &side, nullptr, nullptr, nullptr) != 0) {
+            ADD_FAILURE() << "no pseudo-terminal";
+            return {};
+        }
+        QProcess program;
+        prepare(program);
+        program.setChildProcessModifier([side] {
+            dup2(side, STDIN_FILENO);
+            dup2(side, STDERR_FILENO);
+        });
+        program.start(QStringLiteral(QENSYS_CLI_PROGRAM), withSession(arguments));
+        ::close(side);
+        EXPECT_EQ(::write(terminal, typed.constData(), typed.size()), typed.size());
+        QByteArray shown;
+        // Drained while the program runs, so that a full terminal never holds it up.
+        const auto drain = [&](int waitMs) {
+            pollfd ready{terminal, POLLIN, 0};
+            char buffer[4096];
+            while (::poll(&ready, 1, waitMs) > 0) {
+                const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+                if (got <= 0) {
+                    return;
+                }
+                shown.append(buffer, got);
+            }
+        };
+        while (!program.waitForFinished(50)) {
+            drain(0);
+        }
+        drain(100);
+        ::close(terminal);
+        m_stdout = QString::fromUtf8(program.readAllStandardOutput());
+        return shown;
+    }
     QJsonObject runJson(const QStringList& arguments, const QByteArray& input = {}) {
         EXPECT_EQ(run(arguments + QStringList{u"--json"_s}, input), 0) << m_stderr.toStdString();
         return QJsonDocument::fromJson(m_stdout.toUtf8()).object();
@@ -62,6 +128,15 @@ protected:
     QString path(const QString& name) const { return m_home.filePath(name); }
     QString database() const { return path(u"QenSample.db"_s); }
     QString failure() const { return m_stderr.trimmed(); }
+    static QByteArray bytesOf(const QString& file) {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+    static QString companyIn(const QString& file) {
+        return SqliteConnection::openReadOnly(file)
+            ->execute(u"SELECT Data FROM Options WHERE Name = 'CompanyName'"_s)
+            .text(u"Data"_s);
+    }
     QString readFile(const QString& name) const {
         QFile file(path(name));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -180,6 +255,184 @@ TEST_F(CliProgramTest, OptionsWithTheDialogsConversionsAndChecks) {
     EXPECT_EQ(runJson({u"options"_s, u"get"_s, u"CompanyName"_s}).value(u"CompanyName"_s), u"新公司"_s);
 }
 
+TEST_F(CliProgramTest, OptionsSetRefusesWhatTheDialogsWouldRefuseOrNotKeep) {
+    const struct {
+        const char* name;
+        const char* value;
+        const char* stored; // nullptr: refused with message
+        const char* message;
+    } examples[]{
+        {"ZoneCode", " ab ", "AB", nullptr},
+        {"ZoneCode", "A-B", nullptr, "qensys: 区域只能由字母和数字组成!"},
+        {"Procedue_Property", "2.7", "2", nullptr},
+        {"Procedue_Property", "7", nullptr, "qensys: 默认工票属性必须在1到3之间!"},
+        {"Procedue_Property", "0", nullptr, "qensys: 默认工票属性必须在1到3之间!"},
+        {"MakeBoundNoType", "2", nullptr, "qensys: 工票产生方式必须是0或1!"},
+        {"ImportTimeCardType", "0", nullptr, "qensys: 考勤数据导入方式必须是1或2!"},
+        {"ChkMaterialCalcMode", "1", "1", nullptr},
+        {"Bound_NO_Len", "11", nullptr, "qensys: 扎号长度必须在0到10之间!"},
+        {"Procedue_NO_Len", "1", nullptr, "qensys: 工序长度必须在2到5之间!"},
+        {"Prod_Deli_Leday", "501", nullptr, "qensys: 交货日期默认值必须在0到500之间!"},
+        {"POAlarmDays", "-366", nullptr, "qensys: 预警提前天数必须在-365到365之间!"},
+        {"SalaryDecimalCount", "9", nullptr, "qensys: 工资发放小数位数必须在0到8之间!"},
+        {"PrintNum1", "40000", nullptr, "qensys: 数量小数位数必须在-32768到32767之间!"},
+        {"PrintNum1", "12.6", "13", nullptr},
+        {"PoByPlanNoByBillPer", "0", nullptr, "qensys: 计划采购允许不按单采购百分比必须是非零数字!"},
+        {"MSendMorePer", "abc", nullptr, "qensys: 发料单(加工厂)按单时允许多发百分比必须是大于或等于零数字!"},
+        {"SalaryBonusFormula", "[加班工资]*(", nullptr, "qensys: 公式错误,请检查!"},
+        {"SalaryBonusFormula", "[加班工资]2", nullptr, "qensys: 公式错误,请检查!"},
+        {"SalaryBonusFormula", "[加班工资]*2", "[加班工资]*2", nullptr},
+    };
+    for (const auto& example : examples) {
+        SCOPED_TRACE(std::string(example.name) + " " + example.value);
+        const QString name = QString::fromLatin1(example.name);
+        const QString before = runJson({u"options"_s, u"get"_s, name}).value(name).toString();
+        const int code = run({u"options"_s, u"set"_s, name, QString::fromUtf8(example.value)});
+        const QString after = runJson({u"options"_s, u"get"_s, name}).value(name).toString();
+        if (example.stored != nullptr) {
+            EXPECT_EQ(code, 0) << m_stderr.toStdString();
+            EXPECT_EQ(after, QString::fromUtf8(example.stored));
+        } else {
+            EXPECT_EQ(code, 1);
+            EXPECT_EQ(after, before);
+        }
+    }
+    for (const auto& example : examples) {
+        if (example.message != nullptr) {
+            SCOPED_TRACE(std::string(example.name) + " " + example.value);
+            run({u"options"_s, u"set"_s, QString::fromLatin1(example.name),
+                 QString::fromUtf8(example.value)});
+            EXPECT_EQ(failure(), QString::fromUtf8(example.message));
+        }
+    }
+}
+
+// Two programs each set one option a hundred times, at the same time: every value each of them
+// sets is stored in its turn, and no program ever writes an option back over a newer value.
+TEST_F(CliProgramTest, TwoProgramsSettingDifferentOptionsLoseNothing) {
+    const QStringList owned{u"PrintNum1"_s, u"PrintNum2"_s};
+    for (const QString& name : owned) {
+        ASSERT_EQ(run({u"options"_s, u"set"_s, name, u"0"_s}), 0) << m_stderr.toStdString();
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database().toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db,
+                     "CREATE TABLE OptionChanges (Name TEXT, Data TEXT);"
+                     "CREATE TRIGGER LogOptionChange AFTER UPDATE ON Options WHEN NEW.Data IS NOT OLD.Data "
+                     "BEGIN INSERT INTO OptionChanges VALUES (NEW.Name, NEW.Data); END;",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+
+    constexpr int Sets = 100;
+    std::vector<std::unique_ptr<QProcess>> loops;
+    for (const QString& name : owned) {
+        auto& loop = loops.emplace_back(std::make_unique<QProcess>());
+        prepare(*loop);
+        loop->start(u"/bin/sh"_s,
+                    QStringList{u"-c"_s,
+                                u"i=1; while [ $i -le %1 ]; do \"$0\" \"$@\" $i >/dev/null || exit 1; "
+                                "i=$((i+1)); done"_s.arg(Sets),
+                                QStringLiteral(QENSYS_CLI_PROGRAM)} +
+                        withSession({u"options"_s, u"set"_s, name}));
+    }
+    for (auto& loop : loops) {
+        ASSERT_TRUE(loop->waitForFinished(600000));
+        EXPECT_EQ(loop->exitCode(), 0) << loop->readAllStandardError().toStdString();
+    }
+
+    QStringList expected;
+    for (int i = 1; i <= Sets; ++i) {
+        expected.append(QString::number(i));
+    }
+    for (const QString& name : owned) {
+        QStringList changes;
+        sqlite3_stmt* query = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT Data FROM OptionChanges WHERE Name = ? ORDER BY rowid", -1,
+                                     &query, nullptr),
+                  SQLITE_OK);
+        const QByteArray utf8 = name.toUtf8();
+        sqlite3_bind_text(query, 1, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(query) == SQLITE_ROW) {
+            changes.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query, 0))));
+        }
+        sqlite3_finalize(query);
+        EXPECT_EQ(changes.join(u' '), expected.join(u' ')) << name.toStdString();
+    }
+    sqlite3_close(db);
+}
+
+TEST_F(CliProgramTest, OptionsImportReadsOnlyARegularFileOrStandardInputOfAFewMegabytes) {
+    ASSERT_EQ(::mkfifo(path(u"fifo"_s).toUtf8().constData(), 0600), 0);
+    constexpr qint64 Limit = qint64{4} * 1024 * 1024;
+    QFile large(path(u"large.json"_s));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    large.write("{\"CompanyName\": \"" + QByteArray(Limit, 'x') + "\"}");
+    large.close();
+
+    const struct {
+        QString file;
+        const char* message;
+    } refused[]{
+        {u"/dev/zero"_s, "qensys: /dev/zero 不是普通文件,不能导入系统选项"},
+        {path(u"fifo"_s), "不是普通文件,不能导入系统选项"},
+        {path(u"."_s), "不是普通文件,不能导入系统选项"},
+        {path(u"large.json"_s), "超过 4 MB,不能导入系统选项"},
+    };
+    for (const auto& example : refused) {
+        SCOPED_TRACE(example.file.toStdString());
+        EXPECT_EQ(run({u"options"_s, u"import"_s, example.file}), 1);
+        EXPECT_TRUE(failure().endsWith(QString::fromUtf8(example.message))) << failure().toStdString();
+    }
+    large.open(QIODevice::ReadOnly);
+    EXPECT_EQ(run({u"options"_s, u"import"_s}, large.readAll()), 1);
+    EXPECT_EQ(failure(), u"qensys: 标准输入超过 4 MB,不能导入系统选项"_s);
+}
+
+TEST_F(CliProgramTest, OptionsImportKeepsTheDigitsOfNumbersAndRefusesTwiceNamedOptions) {
+    const struct {
+        const char* json;
+        const char* message; // nullptr: imported
+    } examples[]{
+        {R"({"CompanyName": 12345678901234567, "PAcceptMorePer": 12.50})", nullptr},
+        {R"({"PAcceptMorePer": 12345678901234567})",
+         "qensys: 采购收料按单时允许多收百分比的有效数字不能超过15位!"},
+        {R"({"PAcceptMorePer": 0.1000000000000000055})",
+         "qensys: 采购收料按单时允许多收百分比的有效数字不能超过15位!"},
+        {R"({"CompanyName": "A", "POAlarm": true, "CompanyName": "B"})",
+         "qensys: 系统选项 CompanyName 出现了不止一次"},
+        {R"({"CompanyName": "A", "companyname": "B"})", "qensys: 系统选项 CompanyName 出现了不止一次"},
+        {R"({"PAcceptMorePer": "abc"})", "qensys: 采购收料按单时允许多收百分比必须是大于或等于零数字!"},
+        {R"({"PoByPlanNoByBillPer": 0})", "qensys: 计划采购允许不按单采购百分比必须是非零数字!"},
+        {R"({"PrintNum1": 1e300})", "qensys: 数量小数位数必须在-32768到32767之间!"},
+    };
+    for (const auto& example : examples) {
+        SCOPED_TRACE(example.json);
+        const int code = run({u"options"_s, u"import"_s}, example.json);
+        if (example.message == nullptr) {
+            EXPECT_EQ(code, 0) << m_stderr.toStdString();
+        } else {
+            EXPECT_EQ(code, 1);
+            EXPECT_EQ(failure(), QString::fromUtf8(example.message));
+        }
+    }
+    const QJsonObject stored = runJson({u"options"_s, u"get"_s});
+    EXPECT_EQ(stored.value(u"CompanyName"_s).toString(), u"12345678901234567"_s);
+    EXPECT_EQ(stored.value(u"PAcceptMorePer"_s).toString(), u"12.5"_s);
+}
+
+// A company name read from a backup cannot steer the terminal the restore question is asked on.
+TEST_F(CliProgramTest, TextFromAFileReachesTheTerminalWithItsControlCharactersVisible) {
+    ASSERT_EQ(run({u"options"_s, u"set"_s, u"CompanyName"_s, u"Evil\x1b[1A\x1b[2K\rCo"_s}), 0)
+        << m_stderr.toStdString();
+    const QString file = path(u"crafted.bak"_s);
+    ASSERT_EQ(run({u"backup"_s, u"--to"_s, file}), 0) << m_stderr.toStdString();
+    const QByteArray shown = runOnTerminal({u"restore"_s, file}, "n\n");
+    EXPECT_TRUE(shown.contains(R"(公司名称: Evil\x1B[1A\x1B[2K\x0DCo)")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains('\x1b')) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("已取消，数据库未作任何改变。")) << shown.toStdString();
+}
+
 TEST_F(CliProgramTest, ScheduleInstallShowRunRemoveOnTheEmbeddedDatabase) {
     EXPECT_EQ(runJson({u"schedule"_s, u"show"_s}).value(u"installed"_s), false);
     writeSettings(u"[Backup]\nBackupFile=%1\nBackupType=0\nStartTime=02:30:00\nStartDate=2020-01-01\n"_s.arg(
@@ -229,6 +482,132 @@ TEST_F(CliProgramTest, ScheduleInstallShowRunRemoveOnTheEmbeddedDatabase) {
     EXPECT_TRUE(QDir(path(u"config/systemd/user"_s)).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(run({u"schedule"_s, u"run"_s}), 1);
     EXPECT_EQ(failure(), u"qensys: 此数据库没有安装定时备份。"_s);
+}
+
+// Two databases scheduled from one application folder share the configured name; each run's
+// rotation keeps its own database's newest files and leaves the other's alone.
+TEST_F(CliProgramTest, TwoDatabasesScheduledFromOneFolderEachKeepTheirOwnBackups) {
+    writeSettings(u"[Backup]\nBackupFile=%1\nBackupType=0\nStartTime=02:30:00\nStartDate=2020-01-01\n"
+                  u"[ScheduledBackup]\nKeep=2\n"_s.arg(path(u"bak/nightly.bak"_s)));
+    QDir().mkpath(path(u"bak"_s));
+    const QList<std::pair<QString, QString>> databases{{path(u"first.db"_s), u"甲厂"_s},
+                                                       {path(u"second.db"_s), u"乙厂"_s}};
+    for (const auto& [database, company] : databases) {
+        ASSERT_EQ(runOn(database, {u"options"_s, u"set"_s, u"CompanyName"_s, company}), 0)
+            << m_stderr.toStdString();
+        ASSERT_EQ(runOn(database, {u"schedule"_s, u"install"_s}), 0) << m_stderr.toStdString();
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& database : databases) {
+            ASSERT_EQ(runOn(database.first, {u"schedule"_s, u"run"_s}), 0) << m_stderr.toStdString();
+        }
+    }
+    QMap<QString, int> kept;
+    for (const QString& name : QDir(path(u"bak"_s)).entryList({u"nightly_*.bak"_s}, QDir::Files)) {
+        ++kept[companyIn(path(u"bak/"_s) + name)];
+    }
+    EXPECT_EQ(kept, (QMap<QString, int>{{u"甲厂"_s, 2}, {u"乙厂"_s, 2}}));
+}
+
+// With Keep=1 a run keeps the file it has just written, even when a name from a wrong clock's
+// future sorts after it, and deletes nothing that is not one of its own scheduled backups.
+TEST_F(CliProgramTest, AScheduledRunKeepsWhatItWroteAndTouchesNothingElse) {
+    writeSettings(u"[Backup]\nBackupFile=%1\nBackupType=0\nStartTime=02:30:00\nStartDate=2020-01-01\n"
+                  u"[ScheduledBackup]\nKeep=1\n"_s.arg(path(u"bak/nightly.bak"_s)));
+    QDir().mkpath(path(u"bak/nightly_20000103-000000.bak"_s)); // a folder
+    const QString future = path(u"bak/nightly_20991231-235959.bak"_s);
+    const QString users = path(u"bak/nightly_20000101-000000.bak"_s);
+    const QString link = path(u"bak/nightly_20000102-000000.bak"_s);
+    for (const QString& file : {future, users, path(u"elsewhere.bak"_s)}) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("not written by a scheduled run");
+    }
+    ASSERT_TRUE(QFile::link(path(u"elsewhere.bak"_s), link));
+    const auto untouched = [&] {
+        EXPECT_TRUE(QFileInfo(path(u"bak/nightly_20000103-000000.bak"_s)).isDir());
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        for (const QString& file : {future, users, path(u"elsewhere.bak"_s)}) {
+            EXPECT_EQ(bytesOf(file), "not written by a scheduled run") << file.toStdString();
+        }
+    };
+    ASSERT_EQ(run({u"schedule"_s, u"install"_s}), 0) << m_stderr.toStdString();
+
+    const QString first = runJson({u"schedule"_s, u"run"_s}).value(u"file"_s).toString();
+    EXPECT_TRUE(QFile::exists(first));
+    untouched();
+    // The next run replaces it: it was one of this database's scheduled backups.
+    const QString second = runJson({u"schedule"_s, u"run"_s}).value(u"file"_s).toString();
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(QFile::exists(second));
+    EXPECT_FALSE(QFile::exists(first));
+    untouched();
+}
+
+// A backup to a file that holds another database's backup, or a database, is refused unless
+// --force is given; this database's own backup is replaced as before.
+TEST_F(CliProgramTest, ABackupNeverSilentlyReplacesAnotherDatabasesBackupOrADatabase) {
+    const QString other = path(u"other.db"_s);
+    const QString stranger = path(u"stranger.db"_s);
+    const QString shared = path(u"shared.bak"_s);
+    writeSettings(u"[Backup]\nBackupFile=%1\n"_s.arg(shared));
+    ASSERT_EQ(runOn(other, {u"backup"_s}), 0) << m_stderr.toStdString();
+    ASSERT_EQ(runOn(stranger, {u"options"_s, u"set"_s, u"CompanyName"_s, u"别家公司"_s}), 0);
+    ASSERT_EQ(run({u"options"_s, u"set"_s, u"CompanyName"_s, u"本厂"_s}), 0);
+
+    const struct {
+        QString file;
+        QStringList arguments;
+    } refused[]{
+        {shared, {u"backup"_s}}, // the file of the application folder's settings
+        {shared, {u"backup"_s, u"--to"_s, shared}},
+        {other, {u"backup"_s, u"--to"_s, other}},       // another database, backed up before
+        {stranger, {u"backup"_s, u"--to"_s, stranger}}, // another company's, never backed up
+    };
+    for (const auto& attempt : refused) {
+        SCOPED_TRACE(attempt.arguments.join(u' ').toStdString());
+        const QByteArray before = bytesOf(attempt.file);
+        EXPECT_EQ(run(attempt.arguments), 1);
+        EXPECT_TRUE(failure().contains(u"--force"_s)) << failure().toStdString();
+        EXPECT_EQ(bytesOf(attempt.file), before);
+    }
+
+    ASSERT_EQ(run({u"backup"_s, u"--to"_s, shared, u"--force"_s}), 0) << m_stderr.toStdString();
+    EXPECT_EQ(companyIn(shared), u"本厂"_s);
+    EXPECT_EQ(run({u"backup"_s}), 0) << m_stderr.toStdString(); // now this database's own
+    EXPECT_EQ(runOn(other, {u"backup"_s}), 1);
+}
+
+// A backup goes to a regular file or a new name: never over a device, a pipe, a folder, or the
+// live database's journal, write-ahead log or shared-memory file.
+TEST_F(CliProgramTest, ABackupGoesOnlyToARegularFileOrANewName) {
+    ASSERT_EQ(run({u"backup"_s, u"--to"_s, path(u"first.bak"_s)}), 0) << m_stderr.toStdString();
+    const QString database = path(u"QenSample.db"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(u"pipe.bak"_s)).constData(), 0600), 0);
+    QDir().mkpath(path(u"folder.bak"_s));
+    struct Target {
+        QString file;
+        mode_t type; // 0: nothing there
+    };
+    QList<Target> targets{{path(u"pipe.bak"_s), S_IFIFO},
+                          {path(u"folder.bak"_s), S_IFDIR},
+                          {database + u"-journal"_s, 0},
+                          {database + u"-wal"_s, 0},
+                          {database + u"-shm"_s, 0}};
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::mknod(QFile::encodeName(path(u"null.bak"_s)).constData(), S_IFCHR | 0600, makedev(1, 3)),
+                  0);
+        targets.append({path(u"null.bak"_s), S_IFCHR});
+    }
+    for (const Target& target : targets) {
+        SCOPED_TRACE(target.file.toStdString());
+        EXPECT_EQ(run({u"backup"_s, u"--to"_s, target.file}), 1);
+        EXPECT_TRUE(failure().startsWith(u"qensys: "_s)) << failure().toStdString();
+        struct stat after {};
+        const bool there = ::lstat(QFile::encodeName(target.file).constData(), &after) == 0;
+        EXPECT_EQ(there ? after.st_mode & S_IFMT : 0, target.type);
+    }
+    EXPECT_EQ(runJson({u"options"_s, u"get"_s, u"CompanyName"_s}).size(), 1);
 }
 
 TEST_F(CliProgramTest, InitDryRunCountsAndTheRunDeletesThem) {
@@ -358,7 +737,7 @@ TEST_F(CliProgramTest, AScheduledRunOfAMissingOrUnreadableDatabaseFailsLogsWhyAn
     ASSERT_EQ(run({u"schedule"_s, u"install"_s}), 0) << m_stderr.toStdString();
     ASSERT_EQ(run({u"schedule"_s, u"run"_s}), 0) << m_stderr.toStdString();
     const QStringList kept = QDir(path(u"bak"_s)).entryList(QDir::Files);
-    ASSERT_EQ(kept.size(), 1);
+    ASSERT_EQ(kept.size(), 2); // the backup and its record
 
     // What the timer starts, word for word.
     const QString task =

@@ -375,16 +375,24 @@ void FrmBackup::refuseFileName(const QString& text, const QString& reason) {
 }
 
 // After the statement, the file is checked; a backup that fails the check is no backup.
-void FrmBackup::backUpNow(const QString& file) {
+bool FrmBackup::backUpNow(const QString& file, HourglassPointer& busy) {
     Connection& connection = HostContext::instance().requireConnection();
     BackupService service(connection, m_dbName);
+    const BackupTarget target = service.prepare(file, BackupRecord::load(m_iniPath, m_dbName).file);
+    if (target.needsConsent()) {
+        busy.restore();
+        if (!Messages::ask(target.question(), u"询问?"_s, MessageAnswer::No)) {
+            return false;
+        }
+        busy.show();
+    }
     BackupProgressBar& bar = m_result->progress();
     service.setProgress(bar.callback());
     try {
         Transaction transaction(connection);
         service.backUp(file);
         transaction.commit();
-        const BackupRecord record = service.verify(file);
+        const BackupRecord record = service.verifyAndRecord(file, BackupRecord::Kind::Immediate);
         bar.finish();
         record.store(m_iniPath, m_dbName);
         m_result->showRecord(record);
@@ -396,6 +404,7 @@ void FrmBackup::backUpNow(const QString& file) {
         bar.finish();
         throw;
     }
+    return true;
 }
 
 // A plan that never runs is not installed: a job or timer that fires never is no schedule.
@@ -432,8 +441,8 @@ void FrmBackup::CmdOK_Click() {
                 return;
             }
             installSchedule();
-        } else {
-            backUpNow(file);
+        } else if (!backUpNow(file, busy)) {
+            return;
         }
         busy.restore();
         Messages::information(u"备份成功!"_s, u"提示"_s);

@@ -18,6 +18,7 @@ namespace qensys {
 
 class BackupResultLine;
 class ComError;
+class HourglassPointer;
 class InstalledScheduleLine;
 class ScheduleSummaryPanel;
 class SpinArrows;
@@ -48,7 +49,8 @@ private:
     void CmbBackupType_Click(int index);
     void ChkEndDate_Click();
     void refuseFileName(const QString& text, const QString& reason = {});
-    void backUpNow(const QString& file);
+    // Returns false when the user chose not to write over what the file holds.
+    bool backUpNow(const QString& file, HourglassPointer& busy);
     QString noRunReason() const;
     void installSchedule();
 

@@ -65,14 +65,35 @@ ScheduledBackup::ScheduledBackup(QString appPath, Connection::Backend backend, Q
                                  DailyTimer& timer)
     : m_appPath(std::move(appPath)), m_backend(backend), m_location(std::move(location)), m_timer(timer) {}
 
+// One task per database: the name follows from where the database is. Of an ODBC string only
+// the attributes that are no secret count: the name stands in file names and on the timer's
+// command line, where a hash of the password would let anyone test guesses of it.
 QString ScheduledBackup::taskName() const {
-    // One task per database: the name follows from where the database is.
-    const QByteArray key = QCryptographicHash::hash(m_location.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return nameOf(m_backend == Connection::Backend::SqlServer ? withoutSecrets(m_location) : m_location);
+}
+
+QString ScheduledBackup::nameOf(const QString& location) {
+    const QByteArray key = QCryptographicHash::hash(location.toUtf8(), QCryptographicHash::Sha1).toHex();
     return u"qensys-backup-"_s + QString::fromLatin1(key.left(12));
 }
 
+QString ScheduledBackup::withoutSecrets(const QString& odbc) {
+    static const QRegularExpression secret(u"(^|;)\\s*(PWD|PASSWORD)\\s*=\\s*(\\{([^}]|\\}\\})*\\}|[^;]*)"_s,
+                                           QRegularExpression::CaseInsensitiveOption);
+    return QString(odbc).remove(secret);
+}
+
+// A schedule installed before the name left the password out is still found and replaced.
+QString ScheduledBackup::legacyTaskName() const {
+    return nameOf(m_location);
+}
+
 QString ScheduledBackup::settingsPath() const {
-    return m_appPath + taskName() + u".ini"_s;
+    return pathOf(taskName());
+}
+
+QString ScheduledBackup::pathOf(const QString& task) const {
+    return m_appPath + task + u".ini"_s;
 }
 
 QString ScheduledBackup::logPath() const {
@@ -158,6 +179,10 @@ void ScheduledBackup::install(const BackupSettings& settings, const QDate& insta
         writeSchedule(ConnectionKey, m_location, path);
         m_timer.install({taskName(), settings.StartTime, command(programPath),
                          u"qensys scheduled backup %1"_s.arg(taskName())});
+        if (legacyTaskName() != taskName()) {
+            m_timer.remove(legacyTaskName());
+            QFile::remove(pathOf(legacyTaskName()));
+        }
     } catch (...) {
         QFile::remove(path);
         if (before) {
@@ -168,18 +193,25 @@ void ScheduledBackup::install(const BackupSettings& settings, const QDate& insta
 }
 
 bool ScheduledBackup::remove() {
-    const bool present = QFileInfo::exists(settingsPath()) || m_timer.find(taskName()).has_value();
-    m_timer.remove(taskName());
-    QFile::remove(settingsPath());
+    bool present = false;
+    for (const QString& task : QStringList{taskName(), legacyTaskName()}) {
+        present = QFileInfo::exists(pathOf(task)) || m_timer.find(task).has_value() || present;
+        m_timer.remove(task);
+        QFile::remove(pathOf(task));
+    }
     return present;
 }
 
 std::optional<ScheduledBackup::Installed> ScheduledBackup::installed() const {
-    const QString path = settingsPath();
+    QString task = taskName();
+    if (!QFileInfo::exists(pathOf(task))) {
+        task = legacyTaskName();
+    }
+    const QString path = pathOf(task);
     if (!QFileInfo::exists(path)) {
         return std::nullopt;
     }
-    Installed result{BackupSettings::defaults(QDateTime::currentDateTime()), {}, m_timer.find(taskName())};
+    Installed result{BackupSettings::defaults(QDateTime::currentDateTime()), {}, m_timer.find(task)};
     if (!result.settings.load(path)) {
         throw ComError(ErrorNumber::Application, u"定时备份的设置无法识别: %1"_s.arg(path), Source);
     }
@@ -222,7 +254,7 @@ ScheduledBackup::RunResult ScheduledBackup::run(const QDateTime& now, const Back
         return RunResult::NotToday;
     }
     const BackupRotation rotation(schedule->settings.BackupFile.trimmed());
-    const QString file = rotation.fileFor(now);
+    const QString file = rotation.freeFileFor(now);
     try {
         backUp(file);
     } catch (...) {
@@ -231,7 +263,7 @@ ScheduledBackup::RunResult ScheduledBackup::run(const QDateTime& now, const Back
     }
     const QFileInfo written(file);
     log(now, file, written.exists() ? QString::number(written.size()) : u"-"_s, u"成功"_s);
-    rotation.keepNewest(keep());
+    rotation.keepNewest(keep(), file);
     return RunResult::Done;
 }
 

@@ -50,10 +50,12 @@ public:
     QString status(const QDateTime& now) const;
 
     enum class RunResult { NotToday, Done };
-    // The back-up step: writes the database into the file, raising on failure.
+    // The back-up step: writes the database into the file, verified and with the record of a
+    // scheduled backup beside it, raising on failure.
     using BackUp = std::function<void(const QString& file)>;
-    // The timer's daily call: when the installed schedule runs today, backs up to a new file,
-    // keeps the newest files and logs the run (also a failed one, which then raises).
+    // The timer's daily call: when the installed schedule runs today, backs up to a new file
+    // (never over an existing one), keeps the newest of this database's scheduled backups (see
+    // BackupRotation::keepNewest) and logs the run (also a failed one, which then raises).
     RunResult run(const QDateTime& now, const BackUp& backUp) const;
 
     QString taskName() const;
@@ -68,6 +70,10 @@ public:
     static void setProgram(const QString& path);
 
 private:
+    static QString nameOf(const QString& location);
+    static QString withoutSecrets(const QString& odbc);
+    QString legacyTaskName() const;
+    QString pathOf(const QString& task) const;
     QStringList command(const QString& program) const;
     void log(const QDateTime& when, const QString& file, const QString& size, const QString& result) const;
 

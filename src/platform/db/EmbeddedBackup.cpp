@@ -1,5 +1,6 @@
 #include "platform/db/EmbeddedBackup.h"
 
+#include "platform/db/BackupDevice.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/error/ComError.h"
 
@@ -275,13 +276,8 @@ void backupTo(SqliteConnection& connection, const QString& file) {
     if (file.isEmpty() || !target.absoluteDir().exists()) {
         refuseDevice(file, u"the folder does not exist"_s);
     }
-    if (target.isDir()) {
-        refuseDevice(file, u"it is a folder"_s);
-    }
-    // Renaming a copy over the live file would leave this connection writing to a deleted file.
-    if (target.exists() &&
-        target.canonicalFilePath() == QFileInfo(connection.filePath()).canonicalFilePath()) {
-        refuseDevice(file, u"it is the database file itself"_s);
+    if (const QString refused = BackupDevice::refusal(file, connection.filePath()); !refused.isEmpty()) {
+        refuseDevice(file, refused);
     }
     // As the server does, a backup is written over an older backup but never over another file.
     if (!holdsBackupOrNothing(target.absoluteFilePath())) {

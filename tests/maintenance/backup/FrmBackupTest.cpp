@@ -1,6 +1,7 @@
 #include "backup/BackupDialogTest.h"
 #include "maintenance/backup/BackupProgressBar.h"
 #include "maintenance/backup/BackupRecord.h"
+#include "maintenance/backup/BackupService.h"
 #include "maintenance/schedule/ScheduleSummaryPanel.h"
 #include "maintenance/schedule/ScheduledBackup.h"
 #include "platform/db/RecordingConnection.h"
@@ -8,6 +9,7 @@
 #include "platform/error/ComError.h"
 #include "platform/os/OsServices.h"
 #include "platform/services/CommonFuncs.h"
+#include "sample/SampleDatabase.h"
 #include "schedule/FakeDailyTimer.h"
 #include "shell/System.h"
 #include "shell/trelSystemType.h"
@@ -278,9 +280,9 @@ TEST_F(FrmBackupTest, EmbeddedBackupIsACompleteCopyThatOpensAsTheSameDatabase) {
                           .text(u"D"_s),
                       QString::fromLatin1(journal));
         }
-        // Nothing is left beside it.
+        // Nothing is left beside it but its record.
         EXPECT_EQ(QDir(folder()).entryList({u"it's a copy.bak*"_s}, QDir::Files),
-                  QStringList{u"it's a copy.bak"_s});
+                  (QStringList{u"it's a copy.bak"_s, u"it's a copy.bak.qensys.json"_s}));
     }
 }
 
@@ -299,6 +301,8 @@ TEST_F(FrmBackupTest, ImmediateBackupSendsTheTrimmedStatementInsideTheTransactio
     system().setDBName(u"Prod"_s);
     backUp(u" D:\\bak\\prod.bak  "_s, false);
     const QStringList expected{
+        // What the file holds already: another database's backup is not replaced unasked.
+        u"RESTORE HEADERONLY FROM DISK = N'D:\\bak\\prod.bak'"_s,
         u"BEGIN TRANSACTION"_s,
         u"BACKUP DATABASE  [Prod] TO DISK=N'D:\\bak\\prod.bak' WITH  DESCRIPTION=N'Backup by "
         u"ZelkorSoft',INIT,"
@@ -585,6 +589,74 @@ TEST_F(FrmBackupTest, AnEmbeddedBackupPlaceThatCannotTakeTheFileAsksForAnotherFi
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files).filter(u".bak"_s), QStringList());
     ASSERT_TRUE(document.open(QIODevice::ReadOnly));
     EXPECT_EQ(document.readAll(), "minutes of the meeting");
+}
+
+// A backup written over another database's backup, or over a database, asks first; No, the
+// default, leaves the file as it was.
+TEST_F(FrmBackupTest, WritingOverAnotherDatabasesBackupOrADatabaseAsksFirst) {
+    fillRows();
+    const QString otherBackup = folder() + u"other.bak"_s;
+    const QString stranger = folder() + u"stranger.db"_s;
+    for (const QString& file : {folder() + u"other.db"_s, stranger}) {
+        SqliteConnection database(file, true);
+        database.execute(u"PRAGMA synchronous = OFF"_s);
+        sample::createSchema(database);
+        database.beginTrans();
+        sample::insertSampleRows(database);
+        database.commitTrans();
+        if (file == stranger) {
+            database.execute(u"UPDATE Options SET Data = '别家公司' WHERE Name = 'CompanyName'"_s);
+        } else {
+            BackupService(database, u"other"_s).backUp(otherBackup);
+        }
+    }
+    const auto bytesOf = [](const QString& file) {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+    for (const QString& file : {otherBackup, stranger}) {
+        SCOPED_TRACE(file.toStdString());
+        const QByteArray before = bytesOf(file);
+        messages().clear();
+        messages().pushAnswer(MessageAnswer::No);
+        backUp(file, false);
+        ASSERT_EQ(messages().shown().size(), 1);
+        const MessageRequest& question = messages().shown().first();
+        EXPECT_TRUE(question.text.contains(file)) << question.text.toStdString();
+        EXPECT_EQ(question.title, u"询问?"_s);
+        EXPECT_EQ(question.icon, MessageIcon::Question);
+        EXPECT_EQ(question.defaultAnswer, MessageAnswer::No);
+        EXPECT_EQ(bytesOf(file), before);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+        messages().clear();
+        messages().pushAnswer(MessageAnswer::Yes);
+        backUp(file, false);
+        ASSERT_EQ(messages().shown().size(), 2);
+        expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
+        EXPECT_NE(bytesOf(file), before);
+    }
+    // Now this database's own backup: replaced without a question.
+    messages().clear();
+    backUp(otherBackup, false);
+    ASSERT_EQ(messages().shown().size(), 1);
+    expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
+}
+
+// On the server the backup's header names its database.
+TEST_F(FrmBackupTest, OnTheServerAFileHoldingAnotherDatabasesBackupIsNotReplacedUnasked) {
+    RecordingConnection recording;
+    recording.scriptResult(u"RESTORE HEADERONLY"_s,
+                           Recordset({u"DatabaseName"_s, u"BackupFinishDate"_s, u"BackupSize"_s},
+                                     {{u"Test"_s, QDateTime(QDate(2026, 12, 1), QTime(2, 30)), 1024}}));
+    system().setConnect(&recording);
+    system().setDBName(u"Prod"_s);
+    messages().pushAnswer(MessageAnswer::No);
+    backUp(u"D:\\bak\\test.bak"_s, false);
+    ASSERT_EQ(messages().shown().size(), 1);
+    EXPECT_TRUE(messages().shown().first().text.contains(u"[Test]"_s));
+    EXPECT_EQ(messages().shown().first().defaultAnswer, MessageAnswer::No);
+    EXPECT_EQ(recording.statements(), QStringList{u"RESTORE HEADERONLY FROM DISK = N'D:\\bak\\test.bak'"_s});
 }
 
 TEST_F(FrmBackupTest, AVerifiedBackupShowsItsLineNowAndOnTheNextOpening) {
