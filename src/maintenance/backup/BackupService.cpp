@@ -384,14 +384,12 @@ QString BackupService::restore(const BackupContents& contents) {
         throw ComError(error.number(), u"恢复前的安全备份失败, 数据库未恢复: "_s + error.description(),
                        Source);
     }
-    if (const QString failure = verificationFailure(safety); !failure.isEmpty()) {
-        throw ComError(ErrorNumber::Application, u"恢复前的安全备份未通过校验, 数据库未恢复: "_s + failure,
-                       Source);
-    }
+    // The copy is the live file as it is, taken under its lock: checking it would check the live
+    // database, and a damaged one is what a restore is for. It is kept as it is, unchecked.
     BackupRecord copy;
     copy.when = QDateTime::currentDateTime();
     copy.file = safety;
-    copy.verified = true;
+    copy.reason = u"恢复前的数据库原样复制,未校验"_s;
     copy.kind = BackupRecord::Kind::SafetyCopy;
     recordBeside(copy);
     const ProgressScope scope(m_connection,
