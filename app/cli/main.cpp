@@ -7,7 +7,7 @@
 #include "Terminal.h"
 #include "TerminalMessages.h"
 #include "platform/error/ComError.h"
-#include "platform/ui/UiServices.h"
+#include "platform/ui/Interaction.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -154,7 +154,7 @@ int main(int argc, char* argv[]) {
         if (invocation.command->chooseDatabase) {
             invocation.command->chooseDatabase(commandArguments, options);
         }
-        UiServices::setMessages(std::make_unique<TerminalMessages>(commandArguments.isSet(u"yes"_s)));
+        Interaction::setMessages(std::make_unique<TerminalMessages>(commandArguments.isSet(u"yes"_s)));
         CliSession session(options);
         if (invocation.command->opensDatabase) {
             session.open();

@@ -4,6 +4,7 @@
 #include "platform/error/ComError.h"
 #include "platform/error/IgnoringErrors.h"
 #include "platform/services/CommonFuncs.h"
+#include "platform/services/CommonFuncsWidgets.h"
 #include "platform/ui/MessageService.h"
 #include "shell/SpinArrows.h"
 #include "shell/TextNumber.h"

@@ -4,9 +4,6 @@
 #include <QString>
 #include <utility>
 
-class QLineEdit;
-class QTextEdit;
-
 namespace qensys::CommonFuncs {
 
 // INI access: UTF-8 files (BOM and CRLF accepted) or GB18030 ones of older programs, sections
@@ -24,8 +21,6 @@ bool WriteIni(const QList<std::pair<QString, QString>>& keyValues, const QString
 
 // "" for an empty condition, otherwise " AND (condition) " to follow a complete condition.
 QString SqlText(const QString& condition, int mode);
-
-void SelectAllText(QLineEdit* box);
 
 // "True" (any case, trimmed) and non-zero numbers give true; everything else false.
 bool ToBoolean(const QString& text);
