@@ -79,8 +79,10 @@ TEST_F(IniTest, WritingChangesOnlyItsOwnLine) {
 // cannot hold is left out and reported, the others are written.
 TEST_F(IniTest, SeveralKeysInOneWriteAsOneByOne) {
     const QByteArray before = "[LastBackup]\r\ndb.File=old\r\n\r\n[Other]\r\nX=1\r\n";
-    const QList<std::pair<QString, QString>> keyValues{
-        {"db.When", "2026-01-02 03:04:05"}, {"db.File", "  /备份/a b.bak "}, {"db.Size", "12"}, {"db.Reason", ""}};
+    const QList<std::pair<QString, QString>> keyValues{{"db.When", "2026-01-02 03:04:05"},
+                                                       {"db.File", "  /备份/a b.bak "},
+                                                       {"db.Size", "12"},
+                                                       {"db.Reason", ""}};
     const QString oneByOne = dir.filePath(QStringLiteral("OneByOne.ini"));
     write(before);
     ASSERT_TRUE(QFile::copy(path(), oneByOne));
