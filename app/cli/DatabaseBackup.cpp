@@ -3,6 +3,7 @@
 #include "CliSession.h"
 #include "Terminal.h"
 #include "maintenance/backup/BackupService.h"
+#include "maintenance/datainit/DataInitBackup.h"
 #include "platform/error/ComError.h"
 #include "shell/HostContext.h"
 
@@ -64,8 +65,14 @@ BackupRecord DatabaseBackup::backUp(const QString& file, BackupRecord::Kind kind
     return record;
 }
 
-BackupContents DatabaseBackup::inspect(const QString& file) {
-    return BackupService(m_session.connection(), HostContext::instance().DBName).inspect(file);
+BackupRecord DatabaseBackup::beforeDataInit() {
+    DataInitBackup backup(m_session.connection(), HostContext::instance().DBName, m_session.settingsFile());
+    StepBars bars(m_showProgress);
+    return backup.take(bars.callback());
+}
+
+BackupContents DatabaseBackup::inspect(const QString& file, BackupService::Purpose purpose) {
+    return BackupService(m_session.connection(), HostContext::instance().DBName).inspect(file, purpose);
 }
 
 QString DatabaseBackup::restore(const BackupContents& contents) {

@@ -2,6 +2,7 @@
 
 #include "maintenance/backup/BackupContents.h"
 #include "maintenance/backup/BackupRecord.h"
+#include "maintenance/backup/BackupService.h"
 #include "maintenance/backup/BackupTarget.h"
 
 namespace qensys::cli {
@@ -19,7 +20,11 @@ public:
     // the dialog remembers it; a backup that fails verification raises.
     BackupRecord backUp(const QString& file, BackupRecord::Kind kind);
 
-    BackupContents inspect(const QString& file);
+    // The verified backup a data initialisation takes first, as the dialog takes it; raises
+    // when there is none.
+    BackupRecord beforeDataInit();
+
+    BackupContents inspect(const QString& file, BackupService::Purpose purpose);
     // Restores from an inspected, restorable file; returns the safety copy taken first.
     QString restore(const BackupContents& contents);
 

@@ -10,6 +10,7 @@
 #include "shell/trelSystemType.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -165,6 +166,24 @@ TEST_F(FrmRestoreTest, AChosenFileShowsWhatItHoldsBeforeAnythingIsAsked) {
     EXPECT_TRUE(messages().shown().isEmpty());
 }
 
+// A file that defines what a backup of this system does not is described as such, and choosing it
+// runs none of it.
+TEST_F(FrmRestoreTest, AChosenFileThatHoldsSomethingUnexpectedSaysSoAtOnce) {
+    addStallingView(m_backup);
+    FileChooser::setCurrent(std::make_unique<ScriptedFileChooser>(m_backup));
+    open(trelSysRestore, [&](QDialog& dialog) {
+        QElapsedTimer clock;
+        clock.start();
+        click(dialog, u"CmdSelFile"_s);
+        EXPECT_LT(clock.elapsed(), 8000);
+        const QStringList shown = control<QLabel>(dialog, u"LblBackupContents"_s)->text().split(u'\n');
+        EXPECT_TRUE(shown.contains(u"注意:此文件含有意外的内容(视图 Stall)"_s))
+            << shown.join(u'\n').toStdString();
+        EXPECT_TRUE(shown.contains(u"校验: 已校验"_s));
+    });
+    EXPECT_TRUE(messages().shown().isEmpty());
+}
+
 // On the server: the header and the verification before the question, a copy-only safety backup
 // beside the chosen file, then the restore sequence on a connection of its own to master.
 TEST_F(FrmRestoreTest, OnTheServerTheSequenceRunsFromMasterAndEndsMultiUserWhateverHappens) {
@@ -206,14 +225,13 @@ TEST_F(FrmRestoreTest, OnTheServerTheSequenceRunsFromMasterAndEndsMultiUserWhate
         EXPECT_EQ(sent.mid(0, 2), (QStringList{u"RESTORE HEADERONLY FROM DISK = N'D:\\bak\\prod.bak'"_s,
                                                u"RESTORE VERIFYONLY FROM DISK = N'D:\\bak\\prod.bak'"_s}));
         EXPECT_TRUE(safetyCopy.match(sent.at(2)).hasMatch()) << sent.at(2).toStdString();
-        const QString copyName = sent.at(2).section(u'\'', 1, 1);
         if (QString::fromUtf16(c.failOn ? c.failOn : u"") == u"COPY_ONLY"_s) {
             // No safety copy, no restore.
             EXPECT_EQ(sent.size(), 3);
         } else {
-            EXPECT_EQ(sent.at(3), u"RESTORE VERIFYONLY FROM DISK = N'"_s + copyName + u"'"_s);
-            EXPECT_EQ(sent.mid(4), restoreSequence);
-            for (qsizetype i = 4; i < sent.size(); ++i) {
+            // The safety copy is the database as it is: not checked, restored over at once.
+            EXPECT_EQ(sent.mid(3), restoreSequence);
+            for (qsizetype i = 3; i < sent.size(); ++i) {
                 EXPECT_EQ(recording.contexts().at(i), u"master"_s) << sent.at(i).toStdString();
             }
         }
