@@ -218,7 +218,8 @@ void BackupBesideCopy(benchmark::State& state) {
 
 void Restore(benchmark::State& state) {
     makeLive();
-    const QString backup = in(u"restore-from.bak"_s);
+    // Named by size: a backup of another size would restore another database.
+    const QString backup = in(u"restore-from-%1MB.bak"_s.arg(targetBytes() >> 20));
     if (!QFileInfo::exists(backup)) {
         run({u"sqlite3"_s, livePath(), u".backup '%1'"_s.arg(backup)});
     }
