@@ -71,11 +71,11 @@ BackupRecord DatabaseBackup::beforeDataInit() {
     return backup.take(bars.callback());
 }
 
-BackupContents DatabaseBackup::inspect(const QString& file) {
+BackupContents DatabaseBackup::inspect(const QString& file, BackupService::Purpose purpose) {
     BackupService service(m_session.connection(), HostContext::instance().DBName);
     // Reading a large file takes long and tells no amount: the bar shows that it runs.
     const ProgressBar reading(u"读取备份文件"_s, m_showProgress);
-    return service.inspect(file);
+    return service.inspect(file, purpose);
 }
 
 QString DatabaseBackup::restore(const BackupContents& contents) {

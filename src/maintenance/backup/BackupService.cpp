@@ -247,7 +247,7 @@ BackupRecord BackupService::backUpCopyOnlyVerified(const QString& file) {
     return verifyAndRecord(file, BackupRecord::Kind::Immediate);
 }
 
-BackupContents BackupService::inspect(const QString& file) {
+BackupContents BackupService::inspect(const QString& file, Purpose purpose) {
     BackupContents contents;
     contents.file = file.trimmed();
     try {
@@ -268,7 +268,7 @@ BackupContents BackupService::inspect(const QString& file) {
         return contents;
     }
     if (m_connection.backend() == Connection::Backend::Embedded) {
-        readEmbeddedContents(contents);
+        readEmbeddedContents(contents, purpose);
     } else if (contents.databaseName.compare(m_database, Qt::CaseInsensitive) != 0) {
         contents.otherDatabase = u"数据库 [%1]"_s.arg(contents.databaseName);
     }
@@ -279,9 +279,9 @@ BackupContents BackupService::inspect(const QString& file) {
 
 // A backup of the embedded database carries the identity of the database it was taken of; one
 // from before databases kept their identity is told by its company name.
-void BackupService::readEmbeddedContents(BackupContents& contents) {
+void BackupService::readEmbeddedContents(BackupContents& contents, Purpose purpose) {
     BackupContentsReader reader(m_connection);
-    if (!reader.read(contents) || !contents.missingTables.isEmpty()) {
+    if (!reader.read(contents, purpose == Purpose::Show) || !contents.missingTables.isEmpty()) {
         return;
     }
     const DatabaseIdentity held = reader.keptIdentity();
@@ -332,7 +332,7 @@ QString BackupService::restore(const BackupContents& contents) {
     if (embedded) {
         const QFileInfo now(contents.file);
         if (now.size() != contents.size || now.lastModified() != contents.time) {
-            checked = inspect(contents.file);
+            checked = inspect(contents.file, Purpose::Restore);
         }
     }
     if (!checked.restorable()) {
@@ -353,14 +353,12 @@ QString BackupService::restore(const BackupContents& contents) {
         throw ComError(error.number(), u"恢复前的安全备份失败, 数据库未恢复: "_s + error.description(),
                        Source, error.reason());
     }
-    if (const QString failure = verificationFailure(safety); !failure.isEmpty()) {
-        throw ComError(ErrorNumber::Application, u"恢复前的安全备份未通过校验, 数据库未恢复: "_s + failure,
-                       Source);
-    }
+    // The copy is the live file as it is, taken under its lock: checking it would check the live
+    // database, and a damaged one is what a restore is for. It is kept as it is, unchecked.
     BackupRecord copy;
     copy.when = QDateTime::currentDateTime();
     copy.file = safety;
-    copy.verified = true;
+    copy.reason = u"恢复前的数据库原样复制,未校验"_s;
     copy.kind = BackupRecord::Kind::SafetyCopy;
     recordBeside(copy);
     const ProgressScope scope(m_connection,
