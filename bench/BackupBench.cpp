@@ -1,7 +1,8 @@
 // Embedded backup, its verification and restore of a database of about 500 MB, beside a plain
 // copy of the same file (the physical limit), the same copy flushed to disk (what replacing the
 // file by a renamed copy costs), and the sqlite3 shell's .backup and .restore. Every figure is the
-// median of 5 runs; the verification is compared with the backup it follows.
+// median of 5 runs; the verification is compared with the backup it follows, the backup with the
+// flushed copy also round by round, the restore that keeps a safety copy with the restore alone.
 // Opt-in: configure with `cmake --preset bench`, build `BackupBench`, run it. Data goes under
 // /tmp/qensys-bench (QENSYS_BENCH_DIR overrides); the database is made once and kept for later runs.
 #include "maintenance/backup/BackupService.h"
@@ -82,6 +83,12 @@ qensys::SqliteConnection& live() {
     return *connection;
 }
 
+// The system's load average over the last minute, as /proc/loadavg gives it.
+double loadAverage() {
+    QFile file(u"/proc/loadavg"_s);
+    return file.open(QIODevice::ReadOnly) ? file.readLine().split(' ').value(0).toDouble() : -1;
+}
+
 // Median seconds per run of each benchmark, by name; the first one run (the plain copy) is the
 // reference of the x_cp column.
 std::map<std::string, double>& medians() {
@@ -149,6 +156,48 @@ void EmbeddedBackup(benchmark::State& state) {
           [] { live().execute(qensys::BackupStatement::build(u"live"_s, backupPath(), true)); });
 }
 
+// The embedded backup and cp + sync of the same file, one after the other in each round, so that
+// both meet the same load: the ratio of each round, its median and range, and the load average.
+void BackupAgainstCopyThenSync(benchmark::State& state) {
+    live();
+    std::vector<double> ratios;
+    std::vector<double> loads;
+    const auto seconds = [](const auto& run) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        const double copy = seconds([] {
+            runProgram(u"cp"_s, {livePath(), benchDir() + u"/copy.db"_s});
+            runProgram(u"sync"_s, {benchDir() + u"/copy.db"_s});
+        });
+        const double backup =
+            seconds([] { live().execute(qensys::BackupStatement::build(u"live"_s, backupPath(), true)); });
+        state.SetIterationTime(backup);
+        ratios.push_back(backup / copy);
+        loads.push_back(loadAverage());
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::sort(loads.begin(), loads.end());
+    state.counters["ratio_median"] = ratios.at(ratios.size() / 2);
+    state.counters["ratio_min"] = ratios.front();
+    state.counters["ratio_max"] = ratios.back();
+    std::printf("embedded backup / (cp + sync), %zu rounds: median %.2f, min %.2f, max %.2f; "
+                "load average %.2f to %.2f\n",
+                ratios.size(), ratios.at(ratios.size() / 2), ratios.front(), ratios.back(), loads.front(),
+                loads.back());
+}
+
+// A restore that first copies the database under its own lock, as the restore dialog runs it.
+void EmbeddedRestoreKeepingCopy(benchmark::State& state) {
+    const QString safety = benchDir() + u"/safety.bak"_s;
+    timed(state, "EmbeddedRestoreKeepingCopy", [&] {
+        QFile::remove(safety);
+        live().execute(qensys::BackupStatement::restoreKeepingCopy(u"live"_s, backupPath(), safety));
+    });
+}
+
 // What the backup dialog runs after every backup: SQLite's quick check of the written file and
 // the check that it holds every table of the live database.
 void EmbeddedVerify(benchmark::State& state) {
@@ -181,17 +230,22 @@ BENCHMARK(PlainCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(PlainCopyThenSync)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Sqlite3ShellBackup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(EmbeddedBackup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BackupAgainstCopyThenSync)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(EmbeddedVerify)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Sqlite3ShellRestore)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(EmbeddedRestore)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(EmbeddedRestoreKeepingCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    ratio("embedded backup against a copy flushed to disk", "EmbeddedBackup", "PlainCopyThenSync");
     ratio("verification against the backup it follows", "EmbeddedVerify", "EmbeddedBackup");
     ratio("in-place restore against a flushed copy renamed into place", "EmbeddedRestore",
           "PlainCopyThenSync");
+    ratio("restore with its safety copy against the restore alone", "EmbeddedRestoreKeepingCopy",
+          "EmbeddedRestore");
     return 0;
 }

@@ -1,6 +1,5 @@
 #include "maintenance/backup/BackupService.h"
 
-#include "maintenance/CommandTimeoutScope.h"
 #include "maintenance/backup/BackupStatement.h"
 #include "maintenance/backup/RestoreRunner.h"
 #include "platform/db/Connection.h"
@@ -19,7 +18,7 @@ namespace qensys {
 namespace {
 
 const QString Source = u"BackupService"_s;
-// The backup dialog's time-out for an immediate backup; a restore and its safety copy get as long.
+// The backup dialog's time-out for an immediate backup.
 constexpr int BackupTimeout = 3000;
 
 // Hands the connection's progress reports to a callback for the life of one statement.
@@ -112,8 +111,8 @@ void BackupService::report(Step step, qint64 done, qint64 total) const {
 }
 
 void BackupService::run(Step step, const QString& sql) {
-    const ProgressScope scope(m_connection,
-                              [this, step](qint64 done, qint64 total) { report(step, done, total); });
+    const ProgressScope scope(m_connection, [this, step](Connection::ProgressPart, qint64 done,
+                                                         qint64 total) { report(step, done, total); });
     m_connection.execute(sql);
 }
 
@@ -249,22 +248,11 @@ QString BackupService::restore(const BackupContents& contents) {
                        u"'%1' 不能用于恢复, 数据库未作任何改变: %2"_s.arg(checked.file, checked.reason),
                        Source);
     }
-    const CommandTimeoutScope timeout(m_connection, BackupTimeout);
     QString safety = safetyCopyFile(checked.file, QDateTime::currentDateTime());
-    try {
-        run(Step::SafetyCopy, embedded ? BackupStatement::build(m_database, safety, true)
-                                       : BackupStatement::copyOnly(m_database, safety));
-    } catch (const ComError& error) {
-        throw ComError(error.number(), u"恢复前的安全备份失败, 数据库未恢复: "_s + error.description(),
-                       Source);
-    }
-    if (const QString failure = verificationFailure(safety); !failure.isEmpty()) {
-        throw ComError(ErrorNumber::Application, u"恢复前的安全备份未通过校验, 数据库未恢复: "_s + failure,
-                       Source);
-    }
-    const ProgressScope scope(m_connection,
-                              [this](qint64 done, qint64 total) { report(Step::Restore, done, total); });
-    RestoreRunner::run(m_connection, m_database, checked.file);
+    const ProgressScope scope(m_connection, [this](Connection::ProgressPart part, qint64 done, qint64 total) {
+        report(part == Connection::ProgressPart::SafetyCopy ? Step::SafetyCopy : Step::Restore, done, total);
+    });
+    RestoreRunner::run(m_connection, m_database, checked.file, safety);
     return safety;
 }
 

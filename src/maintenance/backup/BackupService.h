@@ -53,8 +53,8 @@ public:
 
     // Restores the database from the inspected file: refused unless it is restorable (checked
     // again when the file changed since), then a safety copy of the current database is taken
-    // and verified, then the restore runs. Returns the safety copy's file. A failing safety copy
-    // leaves the database as it was.
+    // and the restore runs (RestoreRunner). Returns the safety copy's file. A failing safety
+    // copy leaves the database as it was.
     QString restore(const BackupContents& contents);
 
     // Where a safety copy taken at now goes: embedded, beside the database file; on the
