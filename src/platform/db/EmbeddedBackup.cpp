@@ -412,7 +412,7 @@ int reportChecking(void* connection) {
 // wait for the lock it holds itself.
 void refuseTheDatabaseItself(const QString& liveFile, const QString& file) {
     if (!liveFile.isEmpty() && sameFile(liveFile, file)) {
-        refuse(u"'%1'就是数据库文件本身,不能用来恢复数据库,数据库未作任何改变!"_s.arg(file));
+        refuse(u"'%1'就是数据库文件本身,不能用来恢复数据库"_s.arg(file));
     }
 }
 
