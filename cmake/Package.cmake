@@ -3,11 +3,31 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME qensys)
 set(CPACK_PACKAGE_VENDOR "QenSystemForTrel63")
 set(CPACK_PACKAGE_CONTACT "QenSystemForTrel63 maintainers <maintainers@qensys.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "System maintenance component of the garment production and materials system, with a demo host")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "system-maintenance component of a garment production system")
+set(CPACK_PACKAGE_DESCRIPTION
+    "QenSystemForTrel63 is the system-maintenance component of a production and
+materials management application for garment manufacturers: dialogs that edit
+the system options, back up and restore the database (now or on a schedule),
+clear business data, rebuild size columns, open report templates and change a
+password, on SQL Server through ODBC or an embedded SQLite database.
+.
+This package holds the component, the logic library it shares with the command
+line qensys (for scripts and cron, without a display), the demo host
+qensys-host with a sample database, and the headers, CMake and pkg-config files
+to build a host.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+# Stripped programs and libraries; their debug symbols go into qensys-dbgsym (a .ddeb beside the
+# package), found by build id.
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/RepairDebugPackage.cmake)
+# The changelog installed into the package names the version it describes.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/debian/changelog changelog_head LIMIT_COUNT 1)
+if(NOT changelog_head MATCHES "^qensys \\(${PROJECT_VERSION}\\) ")
+    message(FATAL_ERROR "cmake/debian/changelog begins with \"${changelog_head}\": add an entry for "
+        "version ${PROJECT_VERSION} on top.")
+endif()
 # The Qt libraries the programs link, the SQL drivers Qt loads as plugins (SQLite for the embedded
 # database, ODBC for SQL Server), the font that renders the Chinese texts and Qt's own Chinese
 # texts (the standard buttons).

@@ -13,7 +13,21 @@ required_packages=(
     clang libclang-rt-14-dev
     fonts-wqy-microhei qt6-translations-l10n xvfb xauth
     cron # crontab: the scheduled backup where systemd does not run the session
+    systemd # systemd-analyze: the tests check the timer units with systemd's own parser
+    lintian # Debian's checker of the package, in the install check
 )
+
+# Runs a command as root: directly when this is root, otherwise through sudo.
+as_root() {
+    if [[ $(id -u) -eq 0 ]]; then
+        "$@"
+    elif command -v sudo >/dev/null; then
+        sudo "$@"
+    else
+        echo "This step needs root: run it as root or install sudo." >&2
+        exit 1
+    fi
+}
 
 install_missing_packages() {
     local missing=() package
@@ -26,16 +40,8 @@ install_missing_packages() {
         return
     fi
     echo "Installing missing packages: ${missing[*]}"
-    local as_root=()
-    if [[ $(id -u) -ne 0 ]]; then
-        if ! command -v sudo >/dev/null; then
-            echo "Missing packages need root: run this as root or install sudo." >&2
-            exit 1
-        fi
-        as_root=(sudo)
-    fi
-    "${as_root[@]}" apt-get update
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+    as_root apt-get update
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
 # Configures with a preset (through ccache when it is installed) and builds the given targets, or

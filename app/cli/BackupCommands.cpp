@@ -24,7 +24,12 @@ void backup(CommandContext& context) {
     if (file.isEmpty()) {
         throw ComError(ErrorNumber::Application, u"请选择备份的文件名!"_s, u"backup"_s);
     }
-    const BackupRecord record = DatabaseBackup(context.session, !context.output.json()).backUp(file);
+    DatabaseBackup backups(context.session, !context.output.json());
+    if (const BackupTarget target = backups.prepare(file);
+        target.needsConsent() && !context.arguments.isSet(u"force"_s)) {
+        throw ComError(ErrorNumber::Application, target.refusal() + u"确要覆盖请加 --force"_s, u"backup"_s);
+    }
+    const BackupRecord record = backups.backUp(file, BackupRecord::Kind::Immediate);
     context.output.set(u"file"_s, record.file);
     context.output.set(u"size"_s, record.size);
     context.output.set(u"verified"_s, record.verified);
@@ -73,7 +78,8 @@ QList<Command> backupCommands() {
         {{u"backup"_s,
           {},
           u"立即备份当前数据库；不带 --to 时备份到备份对话框中设置的文件。"_s,
-          {{u"to"_s, u"FILE"_s, u"备份文件名"_s}},
+          {{u"to"_s, u"FILE"_s, u"备份文件名"_s},
+           {u"force"_s, {}, u"文件中是另一个数据库的备份或是一个数据库时也覆盖它"_s}},
           0,
           0},
          backup},

@@ -5,9 +5,10 @@ using namespace Qt::StringLiterals;
 namespace qensys::cli {
 
 QString CommandSyntax::helpText() const {
-    QString text = u"用法: qensys [--db FILE | --odbc CONNECTION] [--app-dir DIR] %1%2%3\n\n%4\n"_s.arg(
-        name, options.isEmpty() ? QString() : u" [选项]"_s,
-        arguments.isEmpty() ? QString() : u" "_s + arguments, summary);
+    QString text =
+        u"用法: qensys [--db FILE | --odbc CONNECTION | --odbc-file FILE] [--app-dir DIR] %1%2%3\n\n%4\n"_s
+            .arg(name, options.isEmpty() ? QString() : u" [选项]"_s,
+                 arguments.isEmpty() ? QString() : u" "_s + arguments, summary);
     if (!options.isEmpty()) {
         text += u"\n选项:\n"_s;
         for (const OptionSyntax& option : options) {
@@ -57,10 +58,14 @@ ParsedArguments ParsedArguments::parse(const CommandSyntax& syntax, const QStrin
     }
     const auto count = parsed.m_positional.size();
     if (count < syntax.minArguments || count > syntax.maxArguments) {
-        throw UsageError(count < syntax.minArguments ? u"qensys %1 缺少参数 %2 (见 qensys %1 --help)"_s.arg(
-                                                           syntax.name, syntax.arguments)
-                                                     : u"qensys %1 多余的参数 %2 (见 qensys %1 --help)"_s.arg(
-                                                           syntax.name, parsed.m_positional.last()));
+        if (count < syntax.minArguments) {
+            throw UsageError(
+                u"qensys %1 缺少参数 %2 (见 qensys %1 --help)"_s.arg(syntax.name, syntax.arguments));
+        }
+        throw UsageError(syntax.secretArguments
+                             ? u"qensys %1 多余的参数 (见 qensys %1 --help)"_s.arg(syntax.name)
+                             : u"qensys %1 多余的参数 %2 (见 qensys %1 --help)"_s.arg(
+                                   syntax.name, parsed.m_positional.last()));
     }
     return parsed;
 }

@@ -30,6 +30,9 @@ struct CommandSyntax {
     QList<OptionSyntax> options;
     int minArguments = 0;
     int maxArguments = 0;
+    // Words given to the command may be secrets (a password typed where it does not belong):
+    // no message repeats them.
+    bool secretArguments = false;
 
     QString helpText() const;
 };

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "CliArguments.h"
+#include "CliSession.h"
 
 #include <functional>
 
 namespace qensys::cli {
 
-class CliSession;
 class Output;
 
 struct CommandContext {
@@ -20,6 +20,11 @@ struct CommandContext {
 struct Command {
     CommandSyntax syntax;
     std::function<void(CommandContext&)> run;
+    // Whether the database is opened before run; a command that does not need it, or must
+    // report its absence its own way, opens it itself.
+    bool opensDatabase = true;
+    // For a command that names its database itself: sets it in the options before it is opened.
+    std::function<void(const ParsedArguments& arguments, SessionOptions& options)> chooseDatabase{};
 };
 
 QList<Command> backupCommands();

@@ -41,14 +41,20 @@ private:
 DatabaseBackup::DatabaseBackup(CliSession& session, bool showProgress)
     : m_session(session), m_showProgress(showProgress) {}
 
-BackupRecord DatabaseBackup::backUp(const QString& file) {
+BackupTarget DatabaseBackup::prepare(const QString& file) {
+    const QString database = HostContext::instance().DBName;
+    return BackupService(m_session.connection(), database)
+        .prepare(file, BackupRecord::load(m_session.settingsFile(), database).file);
+}
+
+BackupRecord DatabaseBackup::backUp(const QString& file, BackupRecord::Kind kind) {
     const QString database = HostContext::instance().DBName;
     BackupRecord record;
     {
         BackupService service(m_session.connection(), database);
         StepBars bars(m_showProgress);
         service.setProgress(bars.callback());
-        record = service.backUpVerified(file);
+        record = service.backUpVerified(file, kind);
     }
     record.store(m_session.settingsFile(), database);
     if (!record.verified) {

@@ -2,6 +2,7 @@
 
 #include "maintenance/backup/BackupContents.h"
 #include "maintenance/backup/BackupRecord.h"
+#include "maintenance/backup/BackupTarget.h"
 
 namespace qensys::cli {
 
@@ -12,9 +13,11 @@ class DatabaseBackup {
 public:
     DatabaseBackup(CliSession& session, bool showProgress);
 
-    // The immediate backup of the dialog, verified and remembered as the dialog remembers it;
-    // a backup that fails verification raises.
-    BackupRecord backUp(const QString& file);
+    // What a backup to file would write over (see BackupService::prepare).
+    BackupTarget prepare(const QString& file);
+    // The immediate backup of the dialog, verified, recorded beside the file and remembered as
+    // the dialog remembers it; a backup that fails verification raises.
+    BackupRecord backUp(const QString& file, BackupRecord::Kind kind);
 
     BackupContents inspect(const QString& file);
     // Restores from an inspected, restorable file; returns the safety copy taken first.

@@ -1,23 +1,18 @@
 #include "CliSession.h"
 #include "Commands.h"
+#include "OptionsDocument.h"
 #include "Output.h"
 #include "options/Options.h"
 #include "options/OptionsEditor.h"
-#include "platform/error/ComError.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <iostream>
-#include <iterator>
 
 using namespace Qt::StringLiterals;
 
 namespace qensys::cli {
 
 namespace {
-
-const QString Source = u"options"_s;
 
 // The options as stored in the database now.
 std::unique_ptr<Options> readOptions() {
@@ -46,13 +41,11 @@ void get(CommandContext& context) {
 }
 
 void set(CommandContext& context) {
-    const QString name = context.arguments.positional().at(0);
-    const QString value = context.arguments.positional().at(1);
-    const auto options = readOptions();
-    OptionsEditor(*options).apply({{name, value}});
-    const QString stored = options->textOf(name);
-    context.output.set(name, stored);
-    context.output.line(name + u'=' + stored);
+    const auto stored =
+        OptionsEditor::apply({{context.arguments.positional().at(0), context.arguments.positional().at(1)}});
+    const auto& [name, text] = stored.constFirst();
+    context.output.set(name, text);
+    context.output.line(name + u'=' + text);
 }
 
 void exportOptions(CommandContext& context) {
@@ -63,53 +56,11 @@ void exportOptions(CommandContext& context) {
     context.output.line(QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Indented)).trimmed());
 }
 
-QByteArray readInput(const QString& file) {
-    if (file.isEmpty() || file == u"-"_s) {
-        return QByteArray::fromStdString(
-            std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()));
-    }
-    QFile input(file);
-    if (!input.open(QIODevice::ReadOnly)) {
-        throw ComError(ErrorNumber::Application, u"无法读取文件 %1: %2"_s.arg(file, input.errorString()),
-                       Source);
-    }
-    return input.readAll();
-}
-
-QString valueText(const QString& name, const QJsonValue& value) {
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Bool:
-        return value.toBool() ? u"True"_s : u"False"_s;
-    case QJsonValue::Double:
-        return QString::number(value.toDouble(), 'g', 15);
-    default:
-        throw ComError(ErrorNumber::Application, u"系统选项 %1 的值必须是文字、数字或 true/false"_s.arg(name),
-                       Source);
-    }
-}
-
 void importOptions(CommandContext& context) {
-    QJsonParseError error{};
-    const QJsonDocument document =
-        QJsonDocument::fromJson(readInput(context.arguments.positional().value(0)), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        throw ComError(ErrorNumber::Application,
-                       u"不是系统选项的 JSON 对象: %1"_s.arg(error.error != QJsonParseError::NoError
-                                                                 ? error.errorString()
-                                                                 : u"需要 {\"名称\": 值, ...}"_s),
-                       Source);
-    }
-    QMap<QString, QString> values;
-    const QJsonObject object = document.object();
-    for (auto member = object.begin(); member != object.end(); ++member) {
-        values.insert(member.key(), valueText(member.key(), member.value()));
-    }
-    const auto options = readOptions();
-    OptionsEditor(*options).apply(values);
-    context.output.set(u"imported"_s, static_cast<int>(values.size()));
-    context.output.line(u"已导入 %1 个系统选项。"_s.arg(values.size()));
+    const auto stored = OptionsEditor::apply(
+        OptionsDocument::members(OptionsDocument::read(context.arguments.positional().value(0))));
+    context.output.set(u"imported"_s, static_cast<int>(stored.size()));
+    context.output.line(u"已导入 %1 个系统选项。"_s.arg(stored.size()));
 }
 
 } // namespace
@@ -127,7 +78,8 @@ QList<Command> optionsCommands() {
         {{u"options export"_s, {}, u"以 JSON 输出全部系统选项。"_s, {}, 0, 0}, exportOptions},
         {{u"options import"_s,
           u"[FILE]"_s,
-          u"从 JSON 文件(不带 FILE 或为 - 时从标准输入)导入系统选项，全部检查通过后在一个事务中保存。"_s,
+          u"从 JSON 文件(不带 FILE 或为 - 时从标准输入，最多 %1 MB)导入系统选项，全部检查通过后在一个事务中保存。"_s
+              .arg(OptionsDocument::MaxMegabytes),
           {},
           0,
           1},

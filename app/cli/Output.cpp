@@ -1,5 +1,7 @@
 #include "Output.h"
 
+#include "Terminal.h"
+
 #include <QJsonDocument>
 #include <cstdio>
 
@@ -7,7 +9,9 @@ namespace qensys::cli {
 
 void Output::line(const QString& text) const {
     if (!m_json) {
-        std::fprintf(stdout, "%s\n", text.toUtf8().constData());
+        // A program reading the output gets the text as it is.
+        const QString shown = Terminal::outputIsTerminal() ? Terminal::visible(text) : text;
+        std::fprintf(stdout, "%s\n", shown.toUtf8().constData());
     }
 }
 

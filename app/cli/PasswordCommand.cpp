@@ -39,7 +39,8 @@ QList<Command> passwordCommands() {
           u"修改操作员(--operator，默认 0001)的登录密码。密码从终端读入(不回显)，或从标准输入每行一个读入: 旧密码、新密码、确认新密码。"_s,
           {},
           0,
-          0},
+          0,
+          true},
          password}};
 }
 

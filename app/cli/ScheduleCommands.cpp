@@ -23,9 +23,10 @@ namespace {
 
 constexpr int RunsShown = 5;
 
+// Found by where the database is, without opening it: a database that has gone keeps its schedule.
 ScheduledBackup scheduledBackup(CommandContext& context) {
-    Connection& connection = context.session.connection();
-    return {context.session.appPath(), connection.backend(), connection.location(), OsServices::dailyTimer()};
+    return {context.session.appPath(), context.session.backend(), context.session.location(),
+            OsServices::dailyTimer()};
 }
 
 QString timeText(const QDateTime& moment) {
@@ -68,43 +69,77 @@ void show(CommandContext& context) {
     context.output.line(installed->entry
                             ? u"%1:\n%2"_s.arg(OsServices::dailyTimer().kind(), *installed->entry)
                             : u"%1 中没有此定时备份，请重新安装。"_s.arg(OsServices::dailyTimer().kind()));
+    if (const QString inactive = OsServices::dailyTimer().inactiveReason(); !inactive.isEmpty()) {
+        context.output.set(u"inactive"_s, inactive);
+        context.output.line(inactive);
+    }
 }
 
+// No backup is taken here: the output says what was installed and when it first runs.
 void install(CommandContext& context) {
-    BackupSettings settings = BackupSettings::defaults(QDateTime::currentDateTime());
+    const QDateTime now = QDateTime::currentDateTime();
+    BackupSettings settings = BackupSettings::defaults(now);
     settings.load(context.session.settingsFile());
     if (settings.BackupFile.trimmed().isEmpty()) {
         throw ComError(ErrorNumber::Application, u"请选择备份的文件名!"_s, u"schedule install"_s);
     }
+    const BackupSchedule schedule(settings, now.date());
+    if (const QString never = schedule.noRunAfter(now); !never.isEmpty()) {
+        throw ComError(ErrorNumber::Application, never, u"schedule install"_s);
+    }
     Connection& connection = context.session.connection();
+    QString timer;
     if (AgentlessSchedule::chosen(connection)) {
-        scheduledBackup(context).install(settings, QDate::currentDate(),
-                                         QCoreApplication::applicationFilePath());
-        context.output.set(u"timer"_s, OsServices::dailyTimer().kind());
-        context.output.line(u"已安装定时器(%1)。"_s.arg(OsServices::dailyTimer().kind()));
+        scheduledBackup(context).install(settings, now.date(), QCoreApplication::applicationFilePath());
+        timer = OsServices::dailyTimer().kind();
     } else {
         Transaction transaction(connection);
         BackupJobScript::WriteScript(connection, settings, HostContext::instance().Operator,
                                      HostContext::instance().DBName);
         transaction.commit();
-        context.output.set(u"timer"_s, u"SQL Server Agent"_s);
-        context.output.line(u"已安装服务器作业。"_s);
+        timer = u"SQL Server 代理作业"_s;
     }
-    describe(context, settings, QDate::currentDate());
-    context.output.line(u"备份成功!"_s);
+    const QString firstRun = timeText(schedule.nextRuns(now, 1).constFirst());
+    context.output.set(u"timer"_s, timer);
+    context.output.set(u"firstRun"_s, firstRun);
+    context.output.line(u"定时备份已安装(%1),第一次执行: %2"_s.arg(timer, firstRun));
+    describe(context, settings, now.date());
 }
 
 void remove(CommandContext& context) {
-    scheduledBackup(context).remove();
-    context.output.line(u"定时备份已删除。"_s);
+    const bool removed = scheduledBackup(context).remove();
+    context.output.set(u"removed"_s, removed);
+    context.output.line(removed ? u"定时备份已删除。"_s : u"此数据库没有安装定时备份。"_s);
+}
+
+// The timer's run names its schedule; the database is the one in the schedule's file.
+void chooseScheduledDatabase(const ParsedArguments& arguments, SessionOptions& options) {
+    if (!arguments.isSet(u"task"_s)) {
+        return;
+    }
+    if (!options.databaseFile.isEmpty() || !options.odbcConnection.isEmpty() || options.createSample) {
+        throw UsageError(u"--task 不能与 --db、--odbc、--odbc-file 或 --create-sample 同时使用"_s);
+    }
+    const ScheduledBackup::Database database =
+        ScheduledBackup::scheduledDatabase(CliSession::appPathFor(options), arguments.value(u"task"_s));
+    (database.backend == Connection::Backend::SqlServer ? options.odbcConnection : options.databaseFile) =
+        database.location;
 }
 
 void run(CommandContext& context) {
     const QDateTime now = QDateTime::currentDateTime();
     QString written;
+    // The database is opened only for the backup, so that a database that is missing or cannot
+    // be read is a failed run in the log, which then deletes none of the kept files.
     const ScheduledBackup::RunResult result = scheduledBackup(context).run(now, [&](const QString& file) {
         written = file;
-        DatabaseBackup(context.session, false).backUp(file);
+        context.session.open();
+        DatabaseBackup backups(context.session, false);
+        // Nobody is there to answer: another database's backup on the server is never replaced.
+        if (const BackupTarget target = backups.prepare(file); target.needsConsent()) {
+            throw ComError(ErrorNumber::Application, target.refusal(), u"schedule run"_s);
+        }
+        backups.backUp(file, BackupRecord::Kind::Scheduled);
     });
     const bool ran = result == ScheduledBackup::RunResult::Done;
     context.output.set(u"ran"_s, ran);
@@ -127,7 +162,8 @@ QList<Command> scheduleCommands() {
           {},
           0,
           0},
-         show},
+         show,
+         false},
         {{u"schedule install"_s,
           {},
           u"按备份对话框中保存的设置安装定时备份；嵌入式数据库和没有代理的服务器使用操作系统定时器。"_s,
@@ -135,14 +171,16 @@ QList<Command> scheduleCommands() {
           0,
           0},
          install},
-        {{u"schedule remove"_s, {}, u"删除此数据库的定时备份。"_s, {}, 0, 0}, remove},
+        {{u"schedule remove"_s, {}, u"删除此数据库的定时备份。"_s, {}, 0, 0}, remove, false},
         {{u"schedule run"_s,
           {},
           u"定时器每天调用：今天是执行日时备份到带日期时间的新文件，只保留最近的几个。"_s,
-          {},
+          {{u"task"_s, u"NAME"_s, u"定时器安装的定时备份:数据库连接从其设置文件读取,代替 --db 和 --odbc"_s}},
           0,
           0},
-         run},
+         run,
+         false,
+         chooseScheduledDatabase},
     };
 }
 

@@ -57,6 +57,28 @@ bool Terminal::inputIsTerminal() {
     return isatty(STDIN_FILENO) != 0;
 }
 
+bool Terminal::outputIsTerminal() {
+    return isatty(STDOUT_FILENO) != 0;
+}
+
+QString Terminal::visible(const QString& text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool lineEnd = c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n';
+        if (lineEnd || c == u'\n' || c == u'\t' || c.category() != QChar::Other_Control) {
+            // The carriage return of a line end goes: the terminal's own line end returns the carriage.
+            if (!lineEnd) {
+                shown += c;
+            }
+            continue;
+        }
+        shown += u"\\x"_s + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+    }
+    return shown;
+}
+
 bool Terminal::errorIsTerminal() {
     return isatty(STDERR_FILENO) != 0;
 }
@@ -77,14 +99,14 @@ QString Terminal::readSecret(const QString& prompt) {
 }
 
 bool Terminal::confirm(const QString& question) {
-    std::fprintf(stderr, "%s [y/N] ", question.toUtf8().constData());
+    std::fprintf(stderr, "%s [y/N] ", visible(question).toUtf8().constData());
     std::fflush(stderr);
     const QString answer = QString::fromStdString(readLine()).trimmed().toLower();
     return answer == u"y"_s || answer == u"yes"_s;
 }
 
 void Terminal::note(const QString& text) {
-    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    std::fprintf(stderr, "%s\n", visible(text).toUtf8().constData());
 }
 
 ProgressBar::ProgressBar(const QString& caption, bool enabled)

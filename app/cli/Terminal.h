@@ -8,16 +8,22 @@ namespace qensys::cli {
 namespace Terminal {
 
 bool inputIsTerminal();
+bool outputIsTerminal();
 bool errorIsTerminal();
+
+// text as it may be printed: every control character but the line feed and the tab (an escape
+// sequence, a carriage return, a backspace) shown as a visible \xHH, so that text from a file or
+// a database cannot move the cursor, erase or rewrite what the terminal shows.
+QString visible(const QString& text);
 
 // One line of input without its line end. On a terminal the prompt is shown and what is typed
 // is not echoed; otherwise the line comes from standard input. Raises UsageError at its end.
 QString readSecret(const QString& prompt);
 
-// A yes-or-no question on the terminal; "y" or "yes" is yes, anything else no.
+// A yes-or-no question on the terminal, shown visible(); "y" or "yes" is yes, anything else no.
 bool confirm(const QString& question);
 
-// A line for the user on standard error.
+// A line for the user on standard error, shown visible().
 void note(const QString& text);
 
 } // namespace Terminal

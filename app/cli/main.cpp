@@ -4,13 +4,15 @@
 #include "CliSession.h"
 #include "Commands.h"
 #include "Output.h"
+#include "Terminal.h"
 #include "TerminalMessages.h"
 #include "platform/error/ComError.h"
-#include "platform/ui/UiServices.h"
+#include "platform/ui/Interaction.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -27,8 +29,11 @@ const CommandSyntax& globalSyntax() {
         u"COMMAND"_s,
         u"[参数]"_s,
         u"系统维护的命令行。命令:\n"_s,
-        {{u"db"_s, u"FILE"_s, u"嵌入式数据库文件(不存在时创建示例数据库)；默认与演示程序相同"_s},
-         {u"odbc"_s, u"CONNECTION"_s, u"SQL Server 的 ODBC 连接字符串，代替 --db"_s},
+        {{u"db"_s, u"FILE"_s, u"嵌入式数据库文件,必须已存在；默认为演示程序的示例数据库(首次使用时创建)"_s},
+         {u"create-sample"_s, {}, u"与 --db 一起使用:文件不存在时在该处创建示例数据库"_s},
+         {u"odbc"_s, u"CONNECTION"_s,
+          u"SQL Server 的 ODBC 连接字符串,代替 --db;写 - 时从标准输入读取(命令行上的密码其他用户都能看到)"_s},
+         {u"odbc-file"_s, u"FILE"_s, u"从文件读取 ODBC 连接字符串;文件只能由其所有者读写(chmod 600)"_s},
          {u"app-dir"_s, u"DIR"_s, u"应用程序文件夹(Setting.ini 所在)；默认与演示程序相同"_s},
          {u"operator"_s, u"USERNO"_s, u"操作员编号，默认 0001"_s},
          jsonOption(),
@@ -62,8 +67,11 @@ Invocation parse(const QStringList& arguments) {
     while (first < arguments.size() && arguments.at(first).startsWith(u"--"_s)) {
         globals.append(arguments.at(first));
         const QString& option = arguments.at(first++);
-        const bool takesValue = option == u"--db"_s || option == u"--odbc"_s || option == u"--app-dir"_s ||
-                                option == u"--operator"_s;
+        const QList<OptionSyntax>& options = globalSyntax().options;
+        const bool takesValue =
+            std::any_of(options.cbegin(), options.cend(), [&option](const OptionSyntax& known) {
+                return !known.valueName.isEmpty() && option == u"--"_s + known.name;
+            });
         if (takesValue && first < arguments.size()) {
             globals.append(arguments.at(first++));
         }
@@ -91,9 +99,26 @@ Invocation parse(const QStringList& arguments) {
     return invocation;
 }
 
+void checkGlobals(const ParsedArguments& global) {
+    // An empty value (a script's unset variable) names nothing: it is not the default.
+    for (const OptionSyntax& option : globalSyntax().options) {
+        if (!option.valueName.isEmpty() && global.isSet(option.name) && global.value(option.name).isEmpty()) {
+            throw UsageError(u"选项 --%1 需要 %2"_s.arg(option.name, option.valueName));
+        }
+    }
+    const QStringList databaseOptions{u"db"_s, u"odbc"_s, u"odbc-file"_s};
+    if (std::count_if(databaseOptions.cbegin(), databaseOptions.cend(),
+                      [&global](const QString& name) { return global.isSet(name); }) > 1) {
+        throw UsageError(u"--db、--odbc 和 --odbc-file 只能使用其中一个"_s);
+    }
+    if (global.isSet(u"create-sample"_s) && (global.isSet(u"odbc"_s) || global.isSet(u"odbc-file"_s))) {
+        throw UsageError(u"--create-sample 只用于嵌入式数据库"_s);
+    }
+}
+
 void fail(const QString& message, bool json) {
     const QString oneLine = message.simplified();
-    std::fprintf(stderr, "qensys: %s\n", oneLine.toUtf8().constData());
+    std::fprintf(stderr, "qensys: %s\n", Terminal::visible(oneLine).toUtf8().constData());
     if (json) {
         std::fprintf(stdout, "%s\n", QJsonDocument(QJsonObject{{u"error"_s, oneLine}}).toJson().constData());
     }
@@ -123,15 +148,17 @@ int main(int argc, char* argv[]) {
             std::printf("%s", invocation.command->syntax.helpText().toUtf8().constData());
             return 0;
         }
-        if (invocation.global.isSet(u"db"_s) && invocation.global.isSet(u"odbc"_s)) {
-            throw UsageError(u"--db 和 --odbc 不能同时使用"_s);
-        }
+        checkGlobals(invocation.global);
         json = invocation.global.isSet(u"json"_s) || commandArguments.isSet(u"json"_s);
-        UiServices::setMessages(std::make_unique<TerminalMessages>(commandArguments.isSet(u"yes"_s)));
-        CliSession session(
-            {invocation.global.value(u"db"_s), invocation.global.value(u"odbc"_s),
-             invocation.global.value(u"app-dir"_s),
-             invocation.global.isSet(u"operator"_s) ? invocation.global.value(u"operator"_s) : u"0001"_s});
+        SessionOptions options = SessionOptions::fromArguments(invocation.global);
+        if (invocation.command->chooseDatabase) {
+            invocation.command->chooseDatabase(commandArguments, options);
+        }
+        Interaction::setMessages(std::make_unique<TerminalMessages>(commandArguments.isSet(u"yes"_s)));
+        CliSession session(options);
+        if (invocation.command->opensDatabase) {
+            session.open();
+        }
         Output output(json);
         CommandContext context{session, commandArguments, output};
         invocation.command->run(context);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace qensys::host {
 
@@ -37,7 +38,8 @@ HostCommandLine HostCommandLine::parse(const QCoreApplication& app) {
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({
-        {u"db"_s, u"Embedded database file (created with sample rows when it does not exist)."_s, u"FILE"_s},
+        {u"db"_s, u"Embedded database file; it must exist (see --create-sample)."_s, u"FILE"_s},
+        {u"create-sample"_s, u"With --db: create the sample database in FILE when it does not exist."_s},
         {u"odbc"_s, u"ODBC connection string of a SQL Server database, instead of --db."_s, u"CONNECTION"_s},
         {u"screenshots"_s, u"Run offscreen and save screenshots of the window and every dialog into DIR."_s,
          u"DIR"_s},
@@ -53,7 +55,18 @@ HostCommandLine HostCommandLine::parse(const QCoreApplication& app) {
     if (parser.isSet(u"db"_s) && parser.isSet(u"odbc"_s)) {
         usageError(u"--db and --odbc exclude each other"_s);
     }
+    // An empty name (a script's unset variable) is not the sample database.
+    for (const auto& [name, valueName] :
+         {std::pair{u"db"_s, u"FILE"_s}, std::pair{u"odbc"_s, u"CONNECTION"_s}}) {
+        if (parser.isSet(name) && parser.value(name).isEmpty()) {
+            usageError(u"选项 --%1 需要 %2"_s.arg(name, valueName));
+        }
+    }
+    if (parser.isSet(u"create-sample"_s) && parser.isSet(u"odbc"_s)) {
+        usageError(u"--create-sample 只用于嵌入式数据库"_s);
+    }
     result.databaseFile = parser.value(u"db"_s);
+    result.createSample = parser.isSet(u"create-sample"_s);
     result.odbcConnection = parser.value(u"odbc"_s);
     result.screenshotFolder = parser.value(u"screenshots"_s);
     result.operatorNo = parser.value(u"operator"_s);

@@ -9,9 +9,10 @@ namespace qensys::host {
 
 // What the demo host was asked to do.
 struct HostCommandLine {
-    QString databaseFile;     // --db; the sample database in the user's data folder when empty
-    QString odbcConnection;   // --odbc; SQL Server through ODBC instead of a database file
-    QString screenshotFolder; // --screenshots; empty: a window on the display
+    QString databaseFile;      // --db; the sample database in the user's data folder when empty
+    bool createSample = false; // --create-sample: the sample database is created in databaseFile
+    QString odbcConnection;    // --odbc; SQL Server through ODBC instead of a database file
+    QString screenshotFolder;  // --screenshots; empty: a window on the display
     QString operatorNo = QStringLiteral("0001");
     qint16 language = 1;
     qint32 softType = 6;  // every tab page of both settings dialogs

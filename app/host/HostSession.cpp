@@ -11,7 +11,6 @@
 #include "sample/SampleLocation.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QMetaObject>
 
 namespace qensys::host {
@@ -45,10 +44,8 @@ HostSession::HostSession(const HostCommandLine& commandLine)
         m_connection = std::make_unique<OdbcConnection>(commandLine.odbcConnection);
         m_databaseLabel = m_connection->databaseName();
     } else {
-        const QString file =
-            commandLine.databaseFile.isEmpty() ? sample::defaultDatabaseFile() : commandLine.databaseFile;
-        m_connection = sample::openOrCreate(file);
-        m_databaseLabel = QFileInfo(file).absoluteFilePath();
+        m_connection = sample::openDatabase(commandLine.databaseFile, commandLine.createSample);
+        m_databaseLabel = m_connection->location();
     }
     if (!QDir().mkpath(m_appPath)) {
         throw ComError(ErrorNumber::Application, u"无法创建文件夹 %1"_s.arg(m_appPath), source);

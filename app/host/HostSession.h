@@ -17,8 +17,9 @@ namespace qensys::host {
 // Options objects, created by name through the factory and driven through their properties.
 class HostSession {
 public:
-    // Opens the database (the sample database is created on first run), loads the component and
-    // hands it the context. Raises a ComError naming the file, or with the driver's words.
+    // Opens the database (a named file must exist; the sample database is created on first run),
+    // loads the component and hands it the context. Raises a ComError naming the file, or with
+    // the driver's words.
     explicit HostSession(const HostCommandLine& commandLine);
     ~HostSession();
     HostSession(const HostSession&) = delete;

@@ -4,6 +4,7 @@
 #include "options/Options.h"
 #include "platform/component/ClassFactory.h"
 #include "platform/component/ComponentRegistry.h"
+#include "platform/ui/UiServices.h"
 #include "shell/System.h"
 
 #include <QFileInfo>
@@ -12,9 +13,11 @@
 
 namespace {
 
-// The public classes and the dialogs they open, set up once per load of the library.
+// The public classes and the dialogs they open, and Qt's message boxes and list picker for the
+// logic unless the host installed its own, set up once per load of the library.
 qensys::ClassFactory& readyFactory() {
     static const bool ready = [] {
+        qensys::UiServices::installDefaults();
         auto& factory = qensys::ClassFactory::instance();
         factory.add<qensys::System>(QString::fromLatin1(qensys::SystemProgId));
         factory.add<qensys::Options>(QString::fromLatin1(qensys::OptionsProgId));

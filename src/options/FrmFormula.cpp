@@ -1,6 +1,6 @@
 #include "options/FrmFormula.h"
 
-#include "options/FormulaScan.h"
+#include "options/FormulaCheck.h"
 #include "platform/component/ClassFactory.h"
 #include "platform/services/ListPicker.h"
 #include "platform/ui/MessageService.h"
@@ -33,18 +33,8 @@ void destroySharedInstance() {
     delete sharedInstance().data();
 }
 
-// Any error of the database against the test query refuses the formula.
-bool testQueryRuns(const QString& expression) {
-    try {
-        HostContext::instance().requireConnection().execute(FormulaScan::testQuery(expression));
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 void refuse() {
-    Messages::information(QStringLiteral("公式错误,请检查!"), QStringLiteral("提示!"));
+    Messages::information(FormulaCheck::refusal(), QStringLiteral("提示!"));
 }
 
 } // namespace
@@ -147,11 +137,7 @@ QString FrmFormula::GetListItem(const QString& text, int n) {
 }
 
 bool FrmFormula::CheckFormula(const QString& formula) {
-    if (formula.isEmpty()) {
-        return true;
-    }
-    const std::optional<QString> expression = FormulaScan::testExpression(formula);
-    if (expression && FormulaScan::isArithmetic(*expression) && testQueryRuns(*expression)) {
+    if (FormulaCheck::accepts(formula)) {
         return true;
     }
     refuse();

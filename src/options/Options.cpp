@@ -179,6 +179,7 @@ QStringList Options::storedNames() {
 }
 
 namespace {
+// The stored option of a property name in any letter case.
 const StoredOption& storedOption(const QString& name) {
     const auto found =
         std::find_if(kStoredOptions.begin(), kStoredOptions.end(), [&name](const StoredOption& option) {
@@ -191,6 +192,10 @@ const StoredOption& storedOption(const QString& name) {
     return *found;
 }
 } // namespace
+
+QString Options::propertyNamed(const QString& name) {
+    return QString::fromLatin1(storedOption(name).property);
+}
 
 QString Options::textOf(const QString& name) const {
     const QMetaProperty property = propertyOf(storedOption(name));
@@ -251,14 +256,30 @@ QString Options::ReadOptionsByRecordset(const OptionRowIndex& rows, const QStrin
     }
 }
 
-// Lines: one per option in writing order, from 1.
 void Options::SaveOptions() {
+    saveRows([](const char*) { return true; });
+}
+
+void Options::saveOnly(const QStringList& names) {
+    QStringList properties;
+    for (const QString& name : names) {
+        properties.append(propertyNamed(name));
+    }
+    saveRows(
+        [&properties](const char* property) { return properties.contains(QLatin1StringView(property)); });
+}
+
+// Lines: one per option in writing order, from 1.
+void Options::saveRows(const std::function<bool(const char* property)>& included) {
     qint32 line = 0;
     try {
         qint16 flag = 0;
         static const std::vector<StoredOption> order = writeOrder();
         for (std::size_t i = 0; i < order.size(); ++i) {
             line = 1 + static_cast<qint32>(i);
+            if (!included(order.at(i).property)) {
+                continue;
+            }
             DataTools& dataTools = HostContext::instance().requireDataTools();
             const QMetaProperty property = propertyOf(order.at(i));
             dataTools.WriteOption(QString::fromLatin1(order.at(i).row),

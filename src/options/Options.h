@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 namespace qensys {
 
@@ -83,9 +84,13 @@ public:
     Q_INVOKABLE void ReadOptions();
     // Writes the 48 stored options through DataTools, inside the caller's transaction.
     Q_INVOKABLE void SaveOptions();
+    // Writes only the named stored options (property names, any case), as SaveOptions writes them.
+    void saveOnly(const QStringList& names);
 
     // The stored options' property names, in reading order.
     static QStringList storedNames();
+    // The property name of a stored option named in any letter case; raises for any other name.
+    static QString propertyNamed(const QString& name);
     // A stored option's value as SaveOptions writes it.
     QString textOf(const QString& name) const;
     // Sets a stored option from text as ReadOptions converts it. Raises for a name that is not a
@@ -193,6 +198,7 @@ public:
     void setPAcceptFecthPlanPrice(bool value) { m_PAcceptFecthPlanPrice = value; }
 
 private:
+    void saveRows(const std::function<bool(const char* property)>& included);
     // Stored text of the option row rowName, trimmed; "" when the row is missing.
     static QString ReadOptionsByRecordset(const OptionRowIndex& rows, const QString& rowName);
 

@@ -1,47 +1,47 @@
 #include "options/OptionsEditor.h"
 
+#include "options/OptionRules.h"
 #include "options/Options.h"
-#include "options/SettingsChecks.h"
 #include "platform/db/Transaction.h"
 #include "platform/error/ComError.h"
 #include "shell/HostContext.h"
+
+#include <QStringList>
 
 using namespace Qt::StringLiterals;
 
 namespace qensys {
 
-void OptionsEditor::apply(const QMap<QString, QString>& values) {
-    QMap<QString, QString> before;
-    for (const QString& name : Options::storedNames()) {
-        before.insert(name, m_options.textOf(name));
+OptionsEditor::Entries OptionsEditor::apply(const Entries& values) {
+    Options changed;
+    QStringList properties;
+    QStringList refusals;
+    for (const auto& [name, value] : values) {
+        try {
+            const QString property = Options::propertyNamed(name);
+            if (properties.contains(property)) {
+                throw ComError(ErrorNumber::Application, u"系统选项 %1 出现了不止一次"_s.arg(property),
+                               u"Options"_s);
+            }
+            properties.append(property);
+            changed.setText(property, OptionRules::accepted(property, value));
+        } catch (const ComError& error) {
+            refusals.append(error.description());
+        }
     }
-    const auto restore = [&] {
-        for (auto option = before.cbegin(); option != before.cend(); ++option) {
-            m_options.setText(option.key(), option.value());
-        }
-    };
-    try {
-        for (auto value = values.cbegin(); value != values.cend(); ++value) {
-            m_options.setText(value.key(), value.value());
-        }
-        const SettingsEntries entries{m_options.ZoneCode(),
-                                      SettingsEntries::Percentages{m_options.textOf(u"PoByPlanNoByBillPer"_s),
-                                                                   m_options.textOf(u"PAcceptMorePer"_s),
-                                                                   m_options.textOf(u"MSendMorePer"_s)}};
-        QStringList messages;
-        for (const SettingsCheckFailure& failure : checkSettings(entries)) {
-            messages.append(failure.message.trimmed());
-        }
-        if (!messages.isEmpty()) {
-            throw ComError(ErrorNumber::Application, messages.join(u' '), u"Options"_s);
-        }
-        Transaction transaction(HostContext::instance().requireConnection());
-        m_options.SaveOptions();
-        transaction.commit();
-    } catch (...) {
-        restore();
-        throw;
+    refusals.removeDuplicates();
+    if (!refusals.isEmpty()) {
+        throw ComError(ErrorNumber::Application, refusals.join(u' '), u"Options"_s);
     }
+    // The write lock is taken before the first row is sought.
+    Transaction transaction(HostContext::instance().requireConnection());
+    changed.saveOnly(properties);
+    transaction.commit();
+    Entries stored;
+    for (const QString& property : properties) {
+        stored.append({property, changed.textOf(property)});
+    }
+    return stored;
 }
 
 } // namespace qensys

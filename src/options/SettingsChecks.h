@@ -23,8 +23,15 @@ struct SettingsCheckFailure {
     QString message;
 };
 
+// The percentages that confirm checks, one box each.
+enum class Percentage { PoByPlanNoByBill, PAcceptMore, MSendMore };
+
 // The failing checks in their order. The dialog keeps only the last message and moves the focus
 // through the failing boxes, so it ends in the last one.
 QList<SettingsCheckFailure> checkSettings(const SettingsEntries& entries);
+
+// One check of confirm: the failure of the zone box or of one percentage box, if it fails.
+std::optional<SettingsCheckFailure> checkZone(const QString& zone);
+std::optional<SettingsCheckFailure> checkPercentage(Percentage percentage, const QString& text);
 
 } // namespace qensys

@@ -1,7 +1,7 @@
 #include "shell/MdlCommon.h"
 
 #include "platform/error/ComError.h"
-#include "platform/ui/UiServices.h"
+#include "platform/ui/MessageService.h"
 #include "shell/HostContext.h"
 
 #include <QFileInfo>

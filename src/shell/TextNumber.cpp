@@ -22,7 +22,7 @@ bool isDigit(QChar c) {
 }
 
 // Blanks, tabs and line feeds are passed over wherever they stand in a number; any other
-// character (a no-break or ideographic space too) ends it.
+// character (a no-break or ideographic space too) ends it inside the text.
 bool isBlank(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\n';
 }
@@ -123,6 +123,30 @@ double valueOf(const Scan& s) {
     return value;
 }
 
+// A decimal number as its significant digits and the decimal exponent of the first of them; zero
+// has no digits.
+struct Decimal {
+    bool negative = false;
+    std::string digits;
+    qsizetype magnitude = 0;
+    bool operator==(const Decimal&) const = default;
+};
+
+Decimal decimalOf(const Scan& s) {
+    if (s.firstNonZero < 0) {
+        return {};
+    }
+    std::string digits;
+    for (const char c : s.chars.substr(0, s.chars.find('e'))) {
+        if (c >= '0' && c <= '9') {
+            digits.push_back(c);
+        }
+    }
+    digits.erase(0, static_cast<std::size_t>(s.firstNonZero));
+    digits.erase(digits.find_last_not_of('0') + 1);
+    return {s.chars.front() == '-', digits, s.pointAt - s.firstNonZero - 1 + s.exponent};
+}
+
 bool overflowsOnReading(const QString& scientific) {
     const QByteArray chars = scientific.toLatin1();
     double value = 0.0;
@@ -133,7 +157,8 @@ bool overflowsOnReading(const QString& scientific) {
 } // namespace
 
 double numberOf(const QString& text) {
-    return valueOf(scan(withoutBlanks(text)));
+    // The ends are trimmed as isNumber trims them, so a text it accepts never reads as 0.
+    return valueOf(scan(withoutBlanks(text.trimmed())));
 }
 
 qint16 integerOf(const QString& text) {
@@ -143,6 +168,14 @@ qint16 integerOf(const QString& text) {
         raiseOverflow();
     }
     return static_cast<qint16>(rounded);
+}
+
+bool keepsDigits(const QString& text) {
+    const Scan written = scan(withoutBlanks(text.trimmed()));
+    if (written.chars.empty()) {
+        return true;
+    }
+    return decimalOf(written) == decimalOf(scan(formatDouble(valueOf(written))));
 }
 
 bool isNumber(const QString& text) {

@@ -1,6 +1,6 @@
 #include "tools/FrmChangePwd.h"
 
-#include "platform/services/CommonFuncs.h"
+#include "platform/services/CommonFuncsWidgets.h"
 #include "platform/ui/MessageService.h"
 #include "shell/HostContext.h"
 #include "shell/MdlCommon.h"

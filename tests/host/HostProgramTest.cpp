@@ -96,6 +96,28 @@ TEST_F(HostProgramTest, DatabaseThatCannotBeOpenedEndsCleanlyAndIsLeftAlone) {
     EXPECT_FALSE(QFile::exists(path(u"shots/host.png"_s)));
 }
 
+// A database that was moved, renamed or mistyped is never replaced by a new sample: the host
+// ends naming the file and creates nothing. Only an explicit option creates the sample there.
+TEST_F(HostProgramTest, ANamedDatabaseThatIsNotThereIsAnErrorAndNothingIsCreated) {
+    const QString missing = path(u"moved.db"_s);
+    const QString sample = path(u"data/qensys-host/QenSample.db"_s);
+    EXPECT_EQ(run({u"--db"_s, missing, u"--screenshots"_s, path(u"shots"_s)}), 1);
+    EXPECT_TRUE(m_stderr.contains(u"qensys-host: 数据库文件 \"%1\" 无法打开: 文件不存在"_s.arg(missing)))
+        << m_stderr.toStdString();
+    for (const QString& empty : {u"--db="_s, u"--odbc="_s}) {
+        EXPECT_EQ(run({empty, u"--screenshots"_s, path(u"shots"_s)}), 2) << empty.toStdString();
+        EXPECT_TRUE(m_stderr.contains(empty.chopped(1) + u" 需要"_s)) << m_stderr.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_FALSE(QFile::exists(sample));
+    EXPECT_FALSE(QFile::exists(path(u"shots/host.png"_s)));
+
+    ASSERT_EQ(run({u"--db"_s, missing, u"--create-sample"_s, u"--screenshots"_s, path(u"shots"_s)}), 0)
+        << m_stderr.toStdString();
+    EXPECT_TRUE(QFile::exists(missing));
+    EXPECT_FALSE(QFile::exists(sample));
+}
+
 TEST_F(HostProgramTest, OdbcFailureReportsTheDriverWithoutThePassword) {
     EXPECT_EQ(run({u"--odbc"_s, u"DRIVER={No Such Driver};SERVER=db01;UID=sa;PWD=Secret-4711"_s,
                    u"--screenshots"_s, path(u"shots"_s)}),

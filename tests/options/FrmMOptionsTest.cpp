@@ -88,6 +88,8 @@ TEST_F(FrmMOptionsTest, PercentagesAreCheckedBeforeAnythingIsWritten) {
         {"100", "0", "250", {}, {}},
         {"-5", "0", "0", {}, {}},
         {" 12.5 ", "0", "0", {}, {}},
+        {"\u300012.5\u3000", "0", "\u00a07", {}, {}},
+        {"\r12.5", "0", "7", {}, {}},
         {"0", "0", "0", po, "txtPoByPlanNoByBillPer"},
         {"0.0", "0", "0", po, "txtPoByPlanNoByBillPer"},
         {"", "0", "0", po, "txtPoByPlanNoByBillPer"},
@@ -121,7 +123,7 @@ TEST_F(FrmMOptionsTest, PercentagesAreCheckedBeforeAnythingIsWritten) {
         if (c.message.isEmpty()) {
             EXPECT_TRUE(shownMessages().isEmpty());
             EXPECT_EQ(stored("PoByPlanNoByBillPer"), c.po.trimmed());
-            EXPECT_EQ(stored("MSendMorePer"), c.send);
+            EXPECT_EQ(stored("MSendMorePer"), c.send.trimmed());
         } else {
             EXPECT_EQ(table(), before);
         }

@@ -216,7 +216,8 @@ TEST_F(FrmOptionsTest, ControlsCarryTheirCaptionsRangesAndTips) {
 
 TEST_F(FrmOptionsTest, IntegerBoxesStoreTheRoundedNumberOfTheirText) {
     const std::vector<std::pair<const char*, const char*>> cases = {
-        {"12.6", "13"}, {"2.5", "2"}, {"3.5", "4"}, {"abc", "0"}, {" 7x", "7"}, {"-2", "-2"}};
+        {"12.6", "13"}, {"2.5", "2"},           {"3.5", "4"},           {"abc", "0"},  {" 7x", "7"},
+        {"-2", "-2"},   {"\u30003\u3000", "3"}, {"\u00a09\u00a0", "9"}, {"\r5\r", "5"}};
     for (const auto& [typed, expected] : cases) {
         SCOPED_TRACE(typed);
         open(trelSysOptions, [typed = typed](QDialog& dialog) {

@@ -31,7 +31,8 @@ TEST(TextNumber, NumberOfReadsTheNumberAtTheStart) {
         {"1e-400", 0},
         {"12,5", 12},
         {"１２", 0},
-        // Blanks, tabs and line feeds are passed over anywhere; other spaces and CR end the number.
+        // Blanks, tabs and line feeds are passed over anywhere; other spaces and CR end the number
+        // inside it, and are trimmed at its ends as the whole-text check trims them.
         {"- 5", -5},
         {"1 2", 12},
         {" 1 2 . 5", 12.5},
@@ -40,14 +41,18 @@ TEST(TextNumber, NumberOfReadsTheNumberAtTheStart) {
         {"1 e 3", 1000},
         {"\xC2\xA0"
          "12",
-         0},
+         12},
         {"1\xC2\xA0"
          "2",
          1},
         {"\xE3\x80\x80"
-         "12",
-         0},
+         "12\xE3\x80\x80",
+         12},
+        {"\xE3\x80\x80-"
+         "12.5",
+         -12.5},
         {"1\r2", 1},
+        {"\r\n7\r\n", 7},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(TextNumber::numberOf(QString::fromUtf8(c.text)), c.value) << c.text;
@@ -128,6 +133,17 @@ TEST(TextNumber, FormattedDoublesReadBackUnchanged) {
     // A value written with up to 15 digits comes back as the very same double.
     for (double value : {12.5, 0.1, 99.99, 1.7976931348623e308, 123456789012345.0}) {
         EXPECT_EQ(TextNumber::numberOf(TextNumber::formatDouble(value)), value);
+    }
+}
+
+TEST(TextNumber, KeepsDigitsWhenTheWrittenBackNumberIsTheSame) {
+    for (const char* text : {"12.5", "12.50", " 100 ", "0.05", "-0", "1e2", "123456789012345", "abc", "",
+                             "99.9999999999999", "1.5E+20"}) {
+        EXPECT_TRUE(TextNumber::keepsDigits(QString::fromLatin1(text))) << text;
+    }
+    for (const char* text :
+         {"12345678901234567", "0.1000000000000000055", "1234567890123456", "1e-400", "-99.99999999999999"}) {
+        EXPECT_FALSE(TextNumber::keepsDigits(QString::fromLatin1(text))) << text;
     }
 }
 

@@ -7,7 +7,6 @@
 #include "shell/HostContext.h"
 #include "shell/System.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <stdexcept>
 
@@ -83,8 +82,8 @@ TEST_F(ErrorBoxTest, NothingPendingShowsNothingAndForeignErrorsStillShow) {
 }
 
 TEST(AppPath, IsTheFolderOfTheModuleWithOneTrailingSeparator) {
-    // Linked statically, the module is this test program.
-    EXPECT_EQ(GetAppPath(), QFileInfo(QCoreApplication::applicationFilePath()).absolutePath() + "/");
+    // The module is the logic library, which sits beside the component.
+    EXPECT_EQ(GetAppPath(), QFileInfo(QStringLiteral(QENSYS_CORE_LIBRARY)).absolutePath() + "/");
     const std::pair<QString, QString> cases[] = {
         {"/", "/"}, {"/opt/qensys", "/opt/qensys/"}, {"/opt/qensys/", "/opt/qensys/"}};
     for (const auto& [folder, expected] : cases) {

@@ -23,6 +23,7 @@ void ComponentTest::SetUp() {
     auto runner = std::make_unique<CallbackModalRunner>();
     m_runner = runner.get();
     UiServices::setModalRunner(std::move(runner));
+    UiServices::installDefaults();
 
     m_dir = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(m_dir->isValid());

@@ -86,7 +86,8 @@ protected:
     QString installStandIn(const QString& appFolder) {
         EXPECT_TRUE(QDir().mkpath(appFolder));
         const QString program = PrintProgramPath(appFolder);
-        EXPECT_TRUE(QFile::copy(QStringLiteral(QENSYS_PRINTSTUB), program));
+        // Linked as the demo host does: the stand-in finds the libraries beside its own file.
+        EXPECT_TRUE(QFile::link(QStringLiteral(QENSYS_PRINTSTUB), program));
         QString record = folder() + QStringLiteral("arguments.txt");
         qputenv("QENSYS_PRINTSTUB_RECORD", record.toLocal8Bit());
         return record;

@@ -3,6 +3,7 @@
 #include "platform/db/SqliteConnection.h"
 #include "platform/error/ComError.h"
 #include "platform/services/CommonFuncs.h"
+#include "sample/SampleLocation.h"
 #include "sample/SampleProcedure.h"
 
 #include <QDir>
@@ -398,6 +399,13 @@ std::unique_ptr<SqliteConnection> openOrCreate(const QString& path) {
     // (When the rename failed because another program created the file meanwhile, that one is
     // kept and opened.)
     return openExisting(path);
+}
+
+std::unique_ptr<SqliteConnection> openDatabase(const QString& file, bool createSample) {
+    if (file.isEmpty()) {
+        return openOrCreate(defaultDatabaseFile());
+    }
+    return createSample ? openOrCreate(file) : openExisting(file);
 }
 
 } // namespace qensys::sample

@@ -2,7 +2,14 @@
 
 #include "platform/services/CommonFuncs.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryFile>
 #include <array>
+#include <cstdio>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -12,6 +19,33 @@ namespace {
 
 const QString Section = u"LastBackup"_s;
 const QString TimeFormat = u"yyyy-MM-dd HH:mm:ss"_s;
+const QString Format = u"qensys-backup-record"_s;
+constexpr int Version = 1;
+// A record is a few hundred bytes; anything far larger beside a backup is not one.
+constexpr qint64 LargestRecord = qint64{64} * 1024;
+const std::array<std::pair<BackupRecord::Kind, const char16_t*>, 3> KindNames{{
+    {BackupRecord::Kind::Immediate, u"immediate"},
+    {BackupRecord::Kind::Scheduled, u"scheduled"},
+    {BackupRecord::Kind::SafetyCopy, u"safety-copy"},
+}};
+
+QString kindName(BackupRecord::Kind kind) {
+    for (const auto& [known, name] : KindNames) {
+        if (known == kind) {
+            return QString::fromUtf16(name);
+        }
+    }
+    return {};
+}
+
+std::optional<BackupRecord::Kind> kindNamed(const QString& name) {
+    for (const auto& [kind, known] : KindNames) {
+        if (name == QString::fromUtf16(known)) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -36,7 +70,7 @@ QString BackupRecord::line() const {
     return parts.join(u"  "_s);
 }
 
-bool BackupRecord::store(const QString& iniPath, const QString& database) const {
+bool BackupRecord::store(const QString& iniPath, const QString& databaseName) const {
     // A reason from the server may span lines; the settings file holds one line per value.
     const QString oneLineReason = QString(reason).replace(u"\r\n"_s, u" "_s).replace(u'\n', u' ');
     const std::array<std::pair<const char16_t*, QString>, 5> values{{
@@ -48,14 +82,15 @@ bool BackupRecord::store(const QString& iniPath, const QString& database) const 
     }};
     bool stored = true;
     for (const auto& [key, value] : values) {
-        stored = CommonFuncs::WriteIni(value, database + QString::fromUtf16(key), Section, iniPath) && stored;
+        stored =
+            CommonFuncs::WriteIni(value, databaseName + QString::fromUtf16(key), Section, iniPath) && stored;
     }
     return stored;
 }
 
-BackupRecord BackupRecord::load(const QString& iniPath, const QString& database) {
+BackupRecord BackupRecord::load(const QString& iniPath, const QString& databaseName) {
     const auto read = [&](const char16_t* key) {
-        return CommonFuncs::ReadIni(database + QString::fromUtf16(key), Section, iniPath);
+        return CommonFuncs::ReadIni(databaseName + QString::fromUtf16(key), Section, iniPath);
     };
     BackupRecord record;
     record.file = read(u".File");
@@ -71,6 +106,68 @@ BackupRecord BackupRecord::load(const QString& iniPath, const QString& database)
         return {};
     }
     return record;
+}
+
+QString BackupRecord::besideFile(const QString& backup) {
+    return backup + u".qensys.json"_s;
+}
+
+bool BackupRecord::writeBeside() const {
+    const QJsonObject json{
+        {u"format"_s, Format},
+        {u"version"_s, Version},
+        {u"file"_s, QFileInfo(file).fileName()},
+        {u"kind"_s, kindName(kind)},
+        {u"database"_s, database.toJson()},
+        {u"written"_s, when.toUTC().toString(Qt::ISODate)},
+        {u"size"_s, size},
+        {u"modified"_s, modified.toUTC().toString(Qt::ISODateWithMs)},
+        {u"verified"_s, verified},
+        {u"reason"_s, reason},
+    };
+    const QString target = besideFile(file);
+    QTemporaryFile temporary(target + u".partial-XXXXXX"_s); // created readable by the owner only
+    if (!temporary.open()) {
+        return false;
+    }
+    const QByteArray text = QJsonDocument(json).toJson();
+    const bool written = temporary.write(text) == text.size() && temporary.flush() &&
+                         ::fsync(static_cast<int>(temporary.handle())) == 0 &&
+                         std::rename(QFile::encodeName(temporary.fileName()).constData(),
+                                     QFile::encodeName(target).constData()) == 0;
+    temporary.setAutoRemove(!written);
+    return written;
+}
+
+std::optional<BackupRecord> BackupRecord::readBeside(const QString& backup) {
+    const QFileInfo info(besideFile(backup));
+    QFile in(info.filePath());
+    if (info.isSymLink() || !info.isFile() || info.size() > LargestRecord || !in.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QJsonObject json = QJsonDocument::fromJson(in.readAll()).object();
+    const std::optional<Kind> kind = kindNamed(json.value(u"kind"_s).toString());
+    if (json.value(u"format"_s).toString() != Format || !kind) {
+        return std::nullopt;
+    }
+    BackupRecord record;
+    record.file = backup;
+    record.kind = *kind;
+    record.database = DatabaseIdentity::fromJson(json.value(u"database"_s).toObject());
+    record.when = QDateTime::fromString(json.value(u"written"_s).toString(), Qt::ISODate);
+    record.size = json.value(u"size"_s).toInteger(-1);
+    record.modified = QDateTime::fromString(json.value(u"modified"_s).toString(), Qt::ISODateWithMs);
+    record.verified = json.value(u"verified"_s).toBool();
+    record.reason = json.value(u"reason"_s).toString();
+    if (json.value(u"file"_s).toString() != QFileInfo(backup).fileName()) {
+        record.file.clear(); // a record that was moved or copied beside another file
+    }
+    return record;
+}
+
+bool BackupRecord::describes(const QFileInfo& info) const {
+    return !file.isEmpty() && info.fileName() == QFileInfo(file).fileName() && info.size() == size &&
+           modified.isValid() && info.lastModified().toUTC() == modified.toUTC();
 }
 
 } // namespace qensys

@@ -2,6 +2,7 @@
 
 #include "maintenance/backup/BackupStatement.h"
 #include "maintenance/backup/RestoreRunner.h"
+#include "platform/db/BackupDevice.h"
 #include "platform/db/Connection.h"
 #include "platform/error/ComError.h"
 #include "platform/services/SqlIdentifier.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -116,7 +118,91 @@ void BackupService::run(Step step, const QString& sql) {
     m_connection.execute(sql);
 }
 
+const DatabaseIdentity& BackupService::identity() {
+    if (!m_identity) {
+        // A row written inside the caller's transaction would hold the database's write lock
+        // while the backup copies it.
+        m_identity =
+            DatabaseIdentity::of(m_connection, m_database,
+                                 m_connection.inTransaction() ? DatabaseIdentity::Use::ReadOnly
+                                                              : DatabaseIdentity::Use::CreateWhenMissing);
+    }
+    return *m_identity;
+}
+
+BackupTarget BackupService::prepare(const QString& file, const QString& lastFile) {
+    BackupTarget target;
+    target.file = file.trimmed();
+    if (m_connection.backend() != Connection::Backend::Embedded) {
+        readServerTarget(target);
+        return target;
+    }
+    const QFileInfo info(target.file);
+    if (!info.absoluteDir().exists() ||
+        !BackupDevice::refusal(target.file, m_connection.databaseFile()).isEmpty()) {
+        return target; // refused by the backup itself
+    }
+    const bool existing = info.isFile() && info.size() > 0;
+    DatabaseIdentity held;
+    QString company;
+    if (existing) {
+        try {
+            const std::unique_ptr<Connection> other =
+                m_connection.openPeer(target.file, Connection::Access::ReadOnly);
+            if (!other) {
+                return target;
+            }
+            held = DatabaseIdentity::keptIn(*other);
+            company = companyOf(*other);
+        } catch (const ComError&) {
+            return target; // not a database: refused by the backup itself
+        }
+    }
+    const DatabaseIdentity& own = identity();
+    if (!existing) {
+        return target;
+    }
+    if (!held.isEmpty()) {
+        if (BackupDevice::sameFile(held.location, target.file)) {
+            target.holds = BackupTarget::Holds::Database;
+        } else if (!held.sameAs(own)) {
+            target.holds = BackupTarget::Holds::OtherBackup;
+        }
+        target.whose = held.description();
+        return target;
+    }
+    // A database that keeps no identity: written before databases kept one, or never backed up.
+    // Only this database's last recorded backup is known to be its own.
+    if (BackupDevice::sameFile(lastFile, target.file)) {
+        return target;
+    }
+    const std::array<QString, 3> inUse{u"-journal"_s, u"-wal"_s, u"-shm"_s};
+    const bool live = std::any_of(inUse.begin(), inUse.end(), [&](const QString& suffix) {
+        return QFileInfo::exists(target.file + suffix);
+    });
+    target.holds = live ? BackupTarget::Holds::Database : BackupTarget::Holds::OtherBackup;
+    target.whose = company.isEmpty() ? u"来源不明"_s : u"公司 \"%1\""_s.arg(company);
+    return target;
+}
+
+// The server writes the database's name into the header of every backup.
+void BackupService::readServerTarget(BackupTarget& target) {
+    try {
+        Recordset header = m_connection.execute(BackupStatement::headerOnly(target.file));
+        const QString name = header.eof() ? QString() : header.text(u"DatabaseName"_s);
+        if (!name.isEmpty() && name.compare(m_database, Qt::CaseInsensitive) != 0) {
+            target.holds = BackupTarget::Holds::OtherBackup;
+            target.whose = u"数据库 [%1]"_s.arg(name);
+        }
+    } catch (const ComError&) {
+        // No backup there yet, or none the server can read: it decides when it writes.
+    }
+}
+
 void BackupService::backUp(const QString& file) {
+    if (m_connection.backend() == Connection::Backend::Embedded) {
+        identity(); // kept in the database before it is copied, so that the backup carries it
+    }
     const QString statement = BackupStatement::build(m_database, file.trimmed(), true);
     m_connection.setCommandTimeout(BackupTimeout);
     run(Step::Backup, statement);
@@ -155,9 +241,27 @@ BackupRecord BackupService::verify(const QString& file) {
     return record;
 }
 
-BackupRecord BackupService::backUpVerified(const QString& file) {
+void BackupService::recordBeside(BackupRecord& record) {
+    const QFileInfo written(record.file);
+    if (!written.isFile()) {
+        return; // on the database server
+    }
+    record.database = identity();
+    record.size = written.size();
+    record.modified = written.lastModified();
+    record.writeBeside();
+}
+
+BackupRecord BackupService::verifyAndRecord(const QString& file, BackupRecord::Kind kind) {
+    BackupRecord record = verify(file);
+    record.kind = kind;
+    recordBeside(record);
+    return record;
+}
+
+BackupRecord BackupService::backUpVerified(const QString& file, BackupRecord::Kind kind) {
     backUp(file);
-    return verify(file);
+    return verifyAndRecord(file, kind);
 }
 
 BackupContents BackupService::inspect(const QString& file) {
@@ -190,8 +294,8 @@ BackupContents BackupService::inspect(const QString& file) {
     return contents;
 }
 
-// A backup file of the embedded database records no database name; a company name other than
-// the current one's marks a backup of another database.
+// A backup of the embedded database carries the identity of the database it was taken of; one
+// from before databases kept their identity is told by its company name.
 void BackupService::readEmbeddedContents(BackupContents& contents) {
     std::unique_ptr<Connection> backup;
     try {
@@ -204,9 +308,24 @@ void BackupService::readEmbeddedContents(BackupContents& contents) {
     }
     contents.companyName = companyOf(*backup);
     contents.newestBusinessDate = newestBusinessDate(*backup, contents.time);
-    const QString current = companyOf(m_connection);
-    if (contents.missingTables.isEmpty() && contents.companyName != current) {
-        contents.otherDatabase = u"公司 \"%1\""_s.arg(contents.companyName);
+    if (!contents.missingTables.isEmpty()) {
+        return;
+    }
+    const DatabaseIdentity held = DatabaseIdentity::keptIn(*backup);
+    if (held.isEmpty()) {
+        if (contents.companyName != companyOf(m_connection)) {
+            contents.otherDatabase = u"公司 \"%1\""_s.arg(contents.companyName);
+        }
+        return;
+    }
+    // A database that has lost its own identity (a restore of an older backup) is still the one
+    // in its file.
+    const DatabaseIdentity live =
+        DatabaseIdentity::of(m_connection, m_database, DatabaseIdentity::Use::ReadOnly);
+    const bool same =
+        live.isEmpty() ? BackupDevice::sameFile(held.location, live.location) : held.sameAs(live);
+    if (!same) {
+        contents.otherDatabase = held.description();
     }
 }
 
@@ -248,11 +367,36 @@ QString BackupService::restore(const BackupContents& contents) {
                        u"'%1' 不能用于恢复, 数据库未作任何改变: %2"_s.arg(checked.file, checked.reason),
                        Source);
     }
+    // The restore brings the backup's identity along; this database stays the one it was.
+    std::optional<DatabaseIdentity> own;
+    if (embedded) {
+        own = identity();
+    }
     QString safety = safetyCopyFile(checked.file, QDateTime::currentDateTime());
-    const ProgressScope scope(m_connection, [this](Connection::ProgressPart part, qint64 done, qint64 total) {
-        report(part == Connection::ProgressPart::SafetyCopy ? Step::SafetyCopy : Step::Restore, done, total);
-    });
-    RestoreRunner::run(m_connection, m_database, checked.file, safety);
+    {
+        const ProgressScope scope(
+            m_connection, [this](Connection::ProgressPart part, qint64 done, qint64 total) {
+                report(part == Connection::ProgressPart::SafetyCopy ? Step::SafetyCopy : Step::Restore, done,
+                       total);
+            });
+        RestoreRunner::run(m_connection, m_database, checked.file, safety);
+    }
+    // On the server the copy was verified; the embedded one is the database byte for byte, taken
+    // under the restore's write lock.
+    BackupRecord copy;
+    copy.when = QDateTime::currentDateTime();
+    copy.file = safety;
+    copy.verified = true;
+    copy.kind = BackupRecord::Kind::SafetyCopy;
+    recordBeside(copy);
+    if (own && !own->isEmpty()) {
+        try {
+            DatabaseIdentity::keep(m_connection, *own);
+        } catch (const ComError&) {
+            // The data is restored. Without its row the database is told by its file until its
+            // next backup keeps the identity again.
+        }
+    }
     return safety;
 }
 

@@ -2,10 +2,13 @@
 
 #include "maintenance/backup/BackupContents.h"
 #include "maintenance/backup/BackupRecord.h"
+#include "maintenance/backup/BackupTarget.h"
+#include "maintenance/backup/DatabaseIdentity.h"
 
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace qensys {
 
@@ -17,6 +20,7 @@ class Connection;
 //
 //   BackupService service(connection, database);
 //   service.setProgress([](BackupService::Step, qint64 done, qint64 total) { ... });
+//   if (service.prepare(file, lastFile).needsConsent()) { ask first }
 //   BackupRecord record = service.backUpVerified(file);   // record.verified, record.line()
 //
 //   BackupContents contents = service.inspect(file);      // contents.restorable(), lines()
@@ -35,6 +39,17 @@ public:
 
     void setProgress(Progress progress) { m_progress = std::move(progress); }
 
+    // Which database this is (embedded: given its identity at the first call, unless a
+    // transaction is open on the connection).
+    const DatabaseIdentity& identity();
+
+    // Before a backup to file: tells what it would write over, and when the file can take the
+    // backup gives the database its identity (so call it outside any transaction: the copy
+    // carries the identity). lastFile is this database's last recorded backup, the one file
+    // from before databases kept their identity that is known to be its own. Raises nothing: a
+    // file the backup refuses anyway holds Nothing here.
+    BackupTarget prepare(const QString& file, const QString& lastFile);
+
     // The backup dialog's immediate backup of the database into file (trimmed), with its
     // statement and command time-out (3000 s, left so). The server's error passes unchanged,
     // so a caller can tell a refused file from other failures.
@@ -45,8 +60,12 @@ public:
     // file does not raise: the record gives the reason.
     BackupRecord verify(const QString& file);
 
-    // backUp, then verify.
-    BackupRecord backUpVerified(const QString& file);
+    // verify, then the record of a backup of that kind beside the file, when the file is on
+    // this machine.
+    BackupRecord verifyAndRecord(const QString& file, BackupRecord::Kind kind);
+
+    // backUp, then verifyAndRecord.
+    BackupRecord backUpVerified(const QString& file, BackupRecord::Kind kind = BackupRecord::Kind::Immediate);
 
     // What file holds, verification included; raises nothing for a bad file.
     BackupContents inspect(const QString& file);
@@ -67,10 +86,15 @@ private:
     // Why file fails verification; "" when it passes.
     QString verificationFailure(const QString& file);
     void readEmbeddedContents(BackupContents& contents);
+    void readServerTarget(BackupTarget& target);
+    // Completes record with this database's identity and the file's size and time, and writes
+    // it beside the file when the file is on this machine.
+    void recordBeside(BackupRecord& record);
 
     Connection& m_connection;
     QString m_database;
     Progress m_progress;
+    std::optional<DatabaseIdentity> m_identity;
 };
 
 } // namespace qensys

@@ -8,6 +8,8 @@
 #include "maintenance/backup/CaptionGapOption.h"
 #include "maintenance/schedule/AgentlessSchedule.h"
 #include "maintenance/schedule/BackupJobScript.h"
+#include "maintenance/schedule/BackupSchedule.h"
+#include "maintenance/schedule/InstalledScheduleLine.h"
 #include "maintenance/schedule/ScheduleSummaryPanel.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
@@ -104,6 +106,7 @@ FrmBackup::FrmBackup(QWidget* parent) : QDialog(parent) {
         ShowErrorMessage(u"程序错误,请重试!"_s, u"Form_Load"_s);
     }
     m_result->showRecord(BackupRecord::load(m_iniPath, m_dbName));
+    m_installedSchedule->refresh();
 }
 
 QWidget* FrmBackup::buildDailyFrame() {
@@ -258,10 +261,16 @@ void FrmBackup::buildForm() {
     m_scheduleSummary->setSizePolicy(keepPlace);
     m_scheduleSummary->setVisible(false);
     connect(OptBackup[1], &QRadioButton::toggled, m_scheduleSummary, &QWidget::setVisible);
+    // Beside the plan being edited, what is installed now: they differ until OK installs the plan.
+    m_installedSchedule = new InstalledScheduleLine;
+    m_installedSchedule->setSizePolicy(keepPlace);
+    m_installedSchedule->setVisible(false);
+    connect(OptBackup[1], &QRadioButton::toggled, m_installedSchedule, &QWidget::setVisible);
 
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(tabs);
     outer->addWidget(m_scheduleSummary);
+    outer->addWidget(m_installedSchedule);
     outer->addLayout(rightAlignedRow({CmdOK, CmdCancel}));
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -366,16 +375,24 @@ void FrmBackup::refuseFileName(const QString& text, const QString& reason) {
 }
 
 // After the statement, the file is checked; a backup that fails the check is no backup.
-void FrmBackup::backUpNow(const QString& file) {
+bool FrmBackup::backUpNow(const QString& file, HourglassPointer& busy) {
     Connection& connection = HostContext::instance().requireConnection();
     BackupService service(connection, m_dbName);
+    const BackupTarget target = service.prepare(file, BackupRecord::load(m_iniPath, m_dbName).file);
+    if (target.needsConsent()) {
+        busy.restore();
+        if (!Messages::ask(target.question(), u"询问?"_s, MessageAnswer::No)) {
+            return false;
+        }
+        busy.show();
+    }
     BackupProgressBar& bar = m_result->progress();
     service.setProgress(bar.callback());
     try {
         Transaction transaction(connection);
         service.backUp(file);
         transaction.commit();
-        const BackupRecord record = service.verify(file);
+        const BackupRecord record = service.verifyAndRecord(file, BackupRecord::Kind::Immediate);
         bar.finish();
         record.store(m_iniPath, m_dbName);
         m_result->showRecord(record);
@@ -387,6 +404,25 @@ void FrmBackup::backUpNow(const QString& file) {
         bar.finish();
         throw;
     }
+    return true;
+}
+
+// A plan that never runs is not installed: a job or timer that fires never is no schedule.
+QString FrmBackup::noRunReason() const {
+    const QDateTime now = QDateTime::currentDateTime();
+    return BackupSchedule(settings(), now.date()).noRunAfter(now);
+}
+
+void FrmBackup::installSchedule() {
+    Connection& connection = HostContext::instance().requireConnection();
+    if (AgentlessSchedule::chosen(connection)) {
+        AgentlessSchedule::install(connection, settings(), HostContext::instance().AppPath);
+    } else {
+        Transaction transaction(connection);
+        BackupJobScript::WriteScript(connection, settings(), HostContext::instance().Operator, m_dbName);
+        transaction.commit();
+    }
+    m_installedSchedule->refresh();
 }
 
 void FrmBackup::CmdOK_Click() {
@@ -398,17 +434,15 @@ void FrmBackup::CmdOK_Click() {
     HourglassPointer busy;
     try {
         SaveOption();
-        if (OptBackup[1]->isChecked() &&
-            AgentlessSchedule::chosen(HostContext::instance().requireConnection())) {
-            AgentlessSchedule::install(HostContext::instance().requireConnection(), settings(),
-                                       HostContext::instance().AppPath);
-        } else if (OptBackup[1]->isChecked()) {
-            Connection& connection = HostContext::instance().requireConnection();
-            Transaction transaction(connection);
-            BackupJobScript::WriteScript(connection, settings(), HostContext::instance().Operator, m_dbName);
-            transaction.commit();
-        } else {
-            backUpNow(file);
+        if (OptBackup[1]->isChecked()) {
+            if (const QString never = noRunReason(); !never.isEmpty()) {
+                busy.restore();
+                Messages::information(never, u"提示!"_s);
+                return;
+            }
+            installSchedule();
+        } else if (!backUpNow(file, busy)) {
+            return;
         }
         busy.restore();
         Messages::information(u"备份成功!"_s, u"提示"_s);

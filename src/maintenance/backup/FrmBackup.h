@@ -18,6 +18,8 @@ namespace qensys {
 
 class BackupResultLine;
 class ComError;
+class HourglassPointer;
+class InstalledScheduleLine;
 class ScheduleSummaryPanel;
 class SpinArrows;
 
@@ -47,7 +49,10 @@ private:
     void CmbBackupType_Click(int index);
     void ChkEndDate_Click();
     void refuseFileName(const QString& text, const QString& reason = {});
-    void backUpNow(const QString& file);
+    // Returns false when the user chose not to write over what the file holds.
+    bool backUpNow(const QString& file, HourglassPointer& busy);
+    QString noRunReason() const;
+    void installSchedule();
 
     QString m_iniPath;
     QString m_dbName;
@@ -72,6 +77,7 @@ private:
     QPushButton* CmdOK = nullptr;
     QPushButton* CmdCancel = nullptr;
     ScheduleSummaryPanel* m_scheduleSummary = nullptr;
+    InstalledScheduleLine* m_installedSchedule = nullptr;
 };
 
 } // namespace qensys

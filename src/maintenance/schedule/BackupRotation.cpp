@@ -1,8 +1,13 @@
 #include "maintenance/schedule/BackupRotation.h"
 
+#include "maintenance/backup/BackupRecord.h"
+
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
+#include <QFileInfo>
+#include <algorithm>
+#include <optional>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -20,31 +25,68 @@ BackupRotation::BackupRotation(QString configuredFile) {
     const qsizetype dot = name.lastIndexOf(u'.');
     m_base = dot > 0 ? name.left(dot) : name;
     m_extension = dot > 0 ? name.mid(dot) : QString();
+    m_stamped.setPattern(u"^"_s + QRegularExpression::escape(m_base) + u"_(\\d{8}-\\d{6})(?:-(\\d{1,9}))?"_s +
+                         QRegularExpression::escape(m_extension) + u"$"_s);
 }
 
 QString BackupRotation::fileFor(const QDateTime& run) const {
     return m_folder + m_base + u'_' + run.toString(StampFormat) + m_extension;
 }
 
-QStringList BackupRotation::files() const {
-    const QDir folder(m_folder.isEmpty() ? u"."_s : m_folder);
-    const QRegularExpression stamped(u"^"_s + QRegularExpression::escape(m_base) + u"_\\d{8}-\\d{6}"_s +
-                                     QRegularExpression::escape(m_extension) + u"$"_s);
-    QStringList result;
-    for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
-        if (stamped.match(name).hasMatch()) {
-            result.append(m_folder + name);
-        }
+QString BackupRotation::freeFileFor(const QDateTime& run) const {
+    QString file = fileFor(run);
+    for (int n = 2; QFileInfo(file).exists() || QFileInfo(file).isSymLink(); ++n) {
+        file = m_folder + m_base + u'_' + run.toString(StampFormat) + u'-' + QString::number(n) + m_extension;
     }
-    return result; // the stamp sorts by time
+    return file;
 }
 
-QStringList BackupRotation::keepNewest(int keep) const {
-    QStringList all = files();
+QStringList BackupRotation::files() const {
+    const QDir folder(m_folder.isEmpty() ? u"."_s : m_folder);
+    struct Named {
+        QString stamp;
+        int number;
+        QString file;
+    };
+    QList<Named> found;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::NoSymLinks | QDir::Hidden)) {
+        if (const QRegularExpressionMatch match = m_stamped.match(name); match.hasMatch()) {
+            found.append({match.captured(1), match.captured(2).isEmpty() ? 1 : match.captured(2).toInt(),
+                          m_folder + name});
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const Named& a, const Named& b) {
+        return std::tie(a.stamp, a.number) < std::tie(b.stamp, b.number);
+    });
+    QStringList result;
+    for (const Named& named : found) {
+        result.append(named.file);
+    }
+    return result;
+}
+
+QStringList BackupRotation::keepNewest(int keep, const QString& written) const {
+    const std::optional<BackupRecord> own = BackupRecord::readBeside(written);
+    if (!own || own->database.isEmpty()) {
+        return {}; // which database this is cannot be told: nothing is known to be its own
+    }
+    const QString writtenPath = QFileInfo(written).absoluteFilePath();
+    QStringList ours;
+    for (const QString& file : files()) {
+        const QFileInfo info(file);
+        const std::optional<BackupRecord> record = BackupRecord::readBeside(file);
+        if (info.absoluteFilePath() != writtenPath && !info.isSymLink() && info.isFile() && record &&
+            record->kind == BackupRecord::Kind::Scheduled && record->database.sameAs(own->database) &&
+            record->describes(info)) {
+            ours.append(file);
+        }
+    }
     QStringList deleted;
-    while (all.size() > std::max(keep, 0)) {
-        const QString oldest = all.takeFirst();
+    // written is one of those kept.
+    for (qsizetype extra = ours.size() - (std::max(keep, 1) - 1); extra > 0; --extra) {
+        const QString oldest = ours.takeFirst();
         if (QFile::remove(oldest)) {
+            QFile::remove(BackupRecord::besideFile(oldest));
             deleted.append(oldest);
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -14,16 +15,27 @@ public:
     explicit BackupRotation(QString configuredFile);
 
     QString fileFor(const QDateTime& run) const;
-    // This rotation's files in the configured file's folder, oldest first. Only files that this
-    // machine can see are listed (a folder on a remote server is not).
-    QStringList files() const;
-    // Deletes all but the newest keep files; returns the ones deleted.
-    QStringList keepNewest(int keep) const;
+    // fileFor(run), or when something of that name is already there (a second run within the
+    // same second, a clock set back, another database's run) the first free name with "-2",
+    // "-3", ... after the time. Only files this machine can see are known.
+    QString freeFileFor(const QDateTime& run) const;
+    // After a run has written and verified written: deletes all but the newest keep of this
+    // database's scheduled backups, written itself always among those kept whatever the other
+    // names say. A file counts as one only when the record beside it says it was written by a
+    // scheduled run of the same database as written and it is still the file recorded; nothing
+    // else named like one is touched. Returns the files deleted.
+    QStringList keepNewest(int keep, const QString& written) const;
 
 private:
+    // Regular files named like this rotation's in the configured file's folder, oldest first by
+    // the time in their names. Only files that this machine can see are listed (a folder on a
+    // remote server is not).
+    QStringList files() const;
+
     QString m_folder; // with its trailing separator, as written
     QString m_base;
     QString m_extension; // with its dot, or empty
+    QRegularExpression m_stamped;
 };
 
 } // namespace qensys

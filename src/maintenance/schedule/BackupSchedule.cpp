@@ -129,6 +129,17 @@ QList<QDateTime> BackupSchedule::nextRuns(const QDateTime& after, int count) con
     return runs;
 }
 
+QString BackupSchedule::noRunAfter(const QDateTime& moment) const {
+    if (!valid()) {
+        return m_problem;
+    }
+    if (!nextRuns(moment, 1).isEmpty()) {
+        return {};
+    }
+    return m_end < moment.date() ? u"此计划的结束日期 %1 已过,不会再执行。"_s.arg(dateText(m_end))
+                                 : u"此计划在结束日期 %1 之前不会再执行。"_s.arg(dateText(m_end));
+}
+
 bool BackupSchedule::runsOn(const QDate& day) const {
     return firstRunOnOrAfter(day) == day;
 }

@@ -27,6 +27,9 @@ public:
 
     // The first count run times strictly after the moment.
     QList<QDateTime> nextRuns(const QDateTime& after, int count) const;
+    // Why no run is left after the moment, in the user's words: the problem, or that the end date
+    // leaves none; empty when one is left. A schedule that never runs is not installed.
+    QString noRunAfter(const QDateTime& moment) const;
     // Whether the schedule runs on that day.
     bool runsOn(const QDate& day) const;
 

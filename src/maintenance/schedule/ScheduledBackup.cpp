@@ -4,12 +4,14 @@
 #include "maintenance/schedule/BackupSchedule.h"
 #include "platform/error/ComError.h"
 #include "platform/os/DailyTimer.h"
+#include "platform/os/OwnerOnlyFile.h"
 #include "platform/services/CommonFuncs.h"
 #include "shell/MdlCommon.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +27,11 @@ QString& programOverride() {
     return path;
 }
 
+const QString BackendKey = u"Backend"_s;
+const QString ConnectionKey = u"Connection"_s;
+const QString EmbeddedBackend = u"Embedded"_s;
+const QString SqlServerBackend = u"SqlServer"_s;
+
 std::optional<QByteArray> readFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -33,20 +40,60 @@ std::optional<QByteArray> readFile(const QString& path) {
     return file.readAll();
 }
 
+// Puts back the schedule file a failed install replaced, as privately as it is written.
+void restore(const QString& path, const QByteArray& text) {
+    try {
+        OwnerOnlyFile::prepare(path, Source);
+    } catch (const ComError&) {
+        return; // the install's own failure is the one to report
+    }
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(text);
+    }
+}
+
+void writeSchedule(const QString& key, const QString& value, const QString& path) {
+    if (!CommonFuncs::WriteIni(value, key, ScheduleSection, path)) {
+        throw ComError(ErrorNumber::Application, u"无法写入设置文件: %1"_s.arg(path), Source);
+    }
+}
+
 } // namespace
 
 ScheduledBackup::ScheduledBackup(QString appPath, Connection::Backend backend, QString location,
                                  DailyTimer& timer)
     : m_appPath(std::move(appPath)), m_backend(backend), m_location(std::move(location)), m_timer(timer) {}
 
+// One task per database: the name follows from where the database is. Of an ODBC string only
+// the attributes that are no secret count: the name stands in file names and on the timer's
+// command line, where a hash of the password would let anyone test guesses of it.
 QString ScheduledBackup::taskName() const {
-    // One task per database: the name follows from where the database is.
-    const QByteArray key = QCryptographicHash::hash(m_location.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return nameOf(m_backend == Connection::Backend::SqlServer ? withoutSecrets(m_location) : m_location);
+}
+
+QString ScheduledBackup::nameOf(const QString& location) {
+    const QByteArray key = QCryptographicHash::hash(location.toUtf8(), QCryptographicHash::Sha1).toHex();
     return u"qensys-backup-"_s + QString::fromLatin1(key.left(12));
 }
 
+QString ScheduledBackup::withoutSecrets(const QString& odbc) {
+    static const QRegularExpression secret(u"(^|;)\\s*(PWD|PASSWORD)\\s*=\\s*(\\{([^}]|\\}\\})*\\}|[^;]*)"_s,
+                                           QRegularExpression::CaseInsensitiveOption);
+    return QString(odbc).remove(secret);
+}
+
+// A schedule installed before the name left the password out is still found and replaced.
+QString ScheduledBackup::legacyTaskName() const {
+    return nameOf(m_location);
+}
+
 QString ScheduledBackup::settingsPath() const {
-    return m_appPath + taskName() + u".ini"_s;
+    return pathOf(taskName());
+}
+
+QString ScheduledBackup::pathOf(const QString& task) const {
+    return m_appPath + task + u".ini"_s;
 }
 
 QString ScheduledBackup::logPath() const {
@@ -72,14 +119,46 @@ void ScheduledBackup::setProgram(const QString& path) {
 }
 
 QStringList ScheduledBackup::command(const QString& programPath) const {
-    const QString database = m_backend == Connection::Backend::SqlServer ? u"--odbc"_s : u"--db"_s;
-    return {programPath, database, m_location, u"--app-dir"_s, m_appPath, u"schedule"_s, u"run"_s};
+    return {programPath, u"--app-dir"_s, m_appPath, u"schedule"_s, u"run"_s, u"--task"_s, taskName()};
+}
+
+ScheduledBackup::Database ScheduledBackup::scheduledDatabase(const QString& appPath,
+                                                             const QString& taskName) {
+    static const QRegularExpression name(u"^[A-Za-z0-9-]+$"_s);
+    if (!name.match(taskName).hasMatch()) {
+        throw ComError(ErrorNumber::Application, u"定时备份名称 %1 无效!"_s.arg(taskName), Source);
+    }
+    const QString path = appPath + taskName + u".ini"_s;
+    if (!QFileInfo::exists(path)) {
+        throw ComError(ErrorNumber::Application,
+                       u"找不到定时备份的设置文件 %1,请重新安装定时备份!"_s.arg(path), Source);
+    }
+    OwnerOnlyFile::requireOwnerOnly(path, Source);
+    const QString backend = CommonFuncs::ReadIni(BackendKey, ScheduleSection, path);
+    const QString location = CommonFuncs::ReadIni(ConnectionKey, ScheduleSection, path);
+    if ((backend != EmbeddedBackend && backend != SqlServerBackend) || location.isEmpty()) {
+        throw ComError(ErrorNumber::Application,
+                       u"定时备份的设置文件 %1 中没有数据库连接,请重新安装定时备份!"_s.arg(path), Source);
+    }
+    return {backend == SqlServerBackend ? Connection::Backend::SqlServer : Connection::Backend::Embedded,
+            location};
 }
 
 void ScheduledBackup::install(const BackupSettings& settings, const QDate& installedOn,
                               const QString& programPath) {
     if (m_location.isEmpty()) {
         throw ComError(ErrorNumber::Application, u"无法确定数据库的位置，不能安装定时备份。"_s, Source);
+    }
+    if (m_location.contains(u'\n') || m_location.contains(u'\r')) {
+        // The connection string is not repeated: it may hold a password.
+        throw ComError(ErrorNumber::Application,
+                       m_backend == Connection::Backend::SqlServer
+                           ? u"ODBC 连接字符串含有换行符,不能安装定时备份!"_s
+                           : u"数据库文件的路径 %1 含有换行符,不能安装定时备份!"_s.arg(m_location),
+                       Source);
+    }
+    if (const QString inactive = m_timer.inactiveReason(); !inactive.isEmpty()) {
+        throw ComError(ErrorNumber::Application, inactive, Source);
     }
     if (!QFileInfo(programPath).isExecutable()) {
         throw ComError(ErrorNumber::Application,
@@ -89,36 +168,50 @@ void ScheduledBackup::install(const BackupSettings& settings, const QDate& insta
     const std::optional<QByteArray> before = readFile(path);
     try {
         QFile::remove(path);
-        settings.save(path);
-        if (!CommonFuncs::WriteIni(installedOn.toString(u"yyyy-MM-dd"_s), u"InstalledOn"_s, ScheduleSection,
-                                   path)) {
+        // Owner-only before the connection goes in; every later write keeps the mode.
+        OwnerOnlyFile::prepare(path, Source);
+        if (!settings.save(path)) {
             throw ComError(ErrorNumber::Application, u"无法写入设置文件: %1"_s.arg(path), Source);
         }
+        writeSchedule(u"InstalledOn"_s, installedOn.toString(u"yyyy-MM-dd"_s), path);
+        writeSchedule(BackendKey,
+                      m_backend == Connection::Backend::SqlServer ? SqlServerBackend : EmbeddedBackend, path);
+        writeSchedule(ConnectionKey, m_location, path);
         m_timer.install({taskName(), settings.StartTime, command(programPath),
                          u"qensys scheduled backup %1"_s.arg(taskName())});
+        if (legacyTaskName() != taskName()) {
+            m_timer.remove(legacyTaskName());
+            QFile::remove(pathOf(legacyTaskName()));
+        }
     } catch (...) {
         QFile::remove(path);
         if (before) {
-            QFile file(path);
-            if (file.open(QIODevice::WriteOnly)) {
-                file.write(*before);
-            }
+            restore(path, *before);
         }
         throw;
     }
 }
 
-void ScheduledBackup::remove() {
-    m_timer.remove(taskName());
-    QFile::remove(settingsPath());
+bool ScheduledBackup::remove() {
+    bool present = false;
+    for (const QString& task : QStringList{taskName(), legacyTaskName()}) {
+        present = QFileInfo::exists(pathOf(task)) || m_timer.find(task).has_value() || present;
+        m_timer.remove(task);
+        QFile::remove(pathOf(task));
+    }
+    return present;
 }
 
 std::optional<ScheduledBackup::Installed> ScheduledBackup::installed() const {
-    const QString path = settingsPath();
+    QString task = taskName();
+    if (!QFileInfo::exists(pathOf(task))) {
+        task = legacyTaskName();
+    }
+    const QString path = pathOf(task);
     if (!QFileInfo::exists(path)) {
         return std::nullopt;
     }
-    Installed result{BackupSettings::defaults(QDateTime::currentDateTime()), {}, m_timer.find(taskName())};
+    Installed result{BackupSettings::defaults(QDateTime::currentDateTime()), {}, m_timer.find(task)};
     if (!result.settings.load(path)) {
         throw ComError(ErrorNumber::Application, u"定时备份的设置无法识别: %1"_s.arg(path), Source);
     }
@@ -130,6 +223,28 @@ std::optional<ScheduledBackup::Installed> ScheduledBackup::installed() const {
     return result;
 }
 
+QString ScheduledBackup::status(const QDateTime& now) const {
+    const std::optional<Installed> schedule = installed();
+    if (!schedule) {
+        return m_backend == Connection::Backend::SqlServer
+                   ? u"本机没有此数据库的定时器;SQL Server 代理的作业请在服务器上查看。"_s
+                   : u"此数据库没有安装定时备份。"_s;
+    }
+    if (!schedule->entry) {
+        return u"已安装的定时备份在 %1 中找不到,不会执行,请重新安装。"_s.arg(m_timer.kind());
+    }
+    const BackupSchedule plan(schedule->settings, schedule->installedOn);
+    const QList<QDateTime> runs = plan.nextRuns(now, 1);
+    const QString next = runs.isEmpty() ? u"之后没有执行时间。"_s
+                                        : u"下次执行: "_s + runs.first().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    QStringList lines{u"已安装的定时备份(%1): %2"_s.arg(m_timer.kind(), plan.summary()),
+                      u"备份文件: %1  %2"_s.arg(schedule->settings.BackupFile.trimmed(), next)};
+    if (const QString inactive = m_timer.inactiveReason(); !inactive.isEmpty()) {
+        lines.append(inactive);
+    }
+    return lines.join(u'\n');
+}
+
 ScheduledBackup::RunResult ScheduledBackup::run(const QDateTime& now, const BackUp& backUp) const {
     const std::optional<Installed> schedule = installed();
     if (!schedule) {
@@ -139,7 +254,7 @@ ScheduledBackup::RunResult ScheduledBackup::run(const QDateTime& now, const Back
         return RunResult::NotToday;
     }
     const BackupRotation rotation(schedule->settings.BackupFile.trimmed());
-    const QString file = rotation.fileFor(now);
+    const QString file = rotation.freeFileFor(now);
     try {
         backUp(file);
     } catch (...) {
@@ -148,7 +263,7 @@ ScheduledBackup::RunResult ScheduledBackup::run(const QDateTime& now, const Back
     }
     const QFileInfo written(file);
     log(now, file, written.exists() ? QString::number(written.size()) : u"-"_s, u"成功"_s);
-    rotation.keepNewest(keep());
+    rotation.keepNewest(keep(), file);
     return RunResult::Done;
 }
 

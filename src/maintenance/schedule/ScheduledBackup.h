@@ -12,9 +12,12 @@ namespace qensys {
 class DailyTimer;
 
 // A scheduled backup kept by the operating system instead of a server agent: one daily task per
-// database that starts "qensys ... schedule run" at the start time, and beside Setting.ini the
-// settings it was installed with (later edits in the dialog do not change an installed schedule,
-// as they do not change an installed job), the number of files to keep and a log of the runs.
+// database that starts "qensys --app-dir ... schedule run --task NAME" at the start time, and
+// beside Setting.ini the schedule file NAME.ini with the settings it was installed with (later
+// edits in the dialog do not change an installed schedule, as they do not change an installed
+// job) and the database's connection; the number of files to keep and a log of the runs. The
+// connection, an ODBC connection string with its password, stays in the schedule file, which
+// only its owner may read; the task's command line, which every user sees, never holds it.
 class ScheduledBackup {
 public:
     // appPath ends with a separator; location as Connection::location() gives it.
@@ -27,16 +30,32 @@ public:
     };
 
     // Stores the settings and installs the task running program; on failure raises with the
-    // reason and leaves what was installed before.
+    // reason and leaves what was installed before. A timer that would not start the task (no
+    // cron daemon) is a failure: an entry nothing reads is no schedule.
     void install(const BackupSettings& settings, const QDate& installedOn, const QString& program);
-    void remove();
+
+    // The database whose schedule the task taskName runs, from its schedule file; raises, naming
+    // the file, when there is none or others may read or write it.
+    struct Database {
+        Connection::Backend backend;
+        QString location;
+    };
+    static Database scheduledDatabase(const QString& appPath, const QString& taskName);
+
+    // Returns whether there was anything to remove.
+    bool remove();
     std::optional<Installed> installed() const;
+    // What is installed for this database, for the user: the installed schedule's sentence, file,
+    // next run and timer, or that nothing is.
+    QString status(const QDateTime& now) const;
 
     enum class RunResult { NotToday, Done };
-    // The back-up step: writes the database into the file, raising on failure.
+    // The back-up step: writes the database into the file, verified and with the record of a
+    // scheduled backup beside it, raising on failure.
     using BackUp = std::function<void(const QString& file)>;
-    // The timer's daily call: when the installed schedule runs today, backs up to a new file,
-    // keeps the newest files and logs the run (also a failed one, which then raises).
+    // The timer's daily call: when the installed schedule runs today, backs up to a new file
+    // (never over an existing one), keeps the newest of this database's scheduled backups (see
+    // BackupRotation::keepNewest) and logs the run (also a failed one, which then raises).
     RunResult run(const QDateTime& now, const BackUp& backUp) const;
 
     QString taskName() const;
@@ -51,6 +70,10 @@ public:
     static void setProgram(const QString& path);
 
 private:
+    static QString nameOf(const QString& location);
+    static QString withoutSecrets(const QString& odbc);
+    QString legacyTaskName() const;
+    QString pathOf(const QString& task) const;
     QStringList command(const QString& program) const;
     void log(const QDateTime& when, const QString& file, const QString& size, const QString& result) const;
 

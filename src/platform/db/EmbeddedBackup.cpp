@@ -1,5 +1,6 @@
 #include "platform/db/EmbeddedBackup.h"
 
+#include "platform/db/BackupDevice.h"
 #include "platform/db/DatabaseFileCopy.h"
 #include "platform/db/PartialFile.h"
 #include "platform/db/SqliteConnection.h"
@@ -132,15 +133,6 @@ QString liveFile(const SqliteConnection& connection) {
 
 QString folderOf(const QString& file) {
     return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
-}
-
-// Whether both names lead to one file (the same name, a link to it, another hard link).
-bool sameFile(const QString& first, const QString& second) {
-    struct stat one {};
-    struct stat other {};
-    return ::stat(QFile::encodeName(first).constData(), &one) == 0 &&
-           ::stat(QFile::encodeName(second).constData(), &other) == 0 && one.st_dev == other.st_dev &&
-           one.st_ino == other.st_ino;
 }
 
 // The permission bits copies of the database get: its own, so that no copy is more readable.
@@ -279,12 +271,9 @@ void checkTarget(const QString& liveFile, const QString& file) {
     if (file.isEmpty() || !target.absoluteDir().exists()) {
         refuseDevice(file, u"the folder does not exist"_s);
     }
-    if (target.isDir()) {
-        refuseDevice(file, u"it is a folder"_s);
-    }
     // Checked before anything opens the file: it may be the live database under another name.
-    if (!liveFile.isEmpty() && sameFile(liveFile, file)) {
-        refuseDevice(file, u"it is the database file itself"_s);
+    if (const QString refused = BackupDevice::refusal(file, liveFile); !refused.isEmpty()) {
+        refuseDevice(file, refused);
     }
     // As the server does, a backup is written over an older backup but never over another file.
     if (!holdsBackupOrNothing(target.absoluteFilePath())) {
@@ -411,7 +400,7 @@ int reportChecking(void* connection) {
 // The database file itself, under any of its names, is no backup of it: a restore from it would
 // wait for the lock it holds itself.
 void refuseTheDatabaseItself(const QString& liveFile, const QString& file) {
-    if (!liveFile.isEmpty() && sameFile(liveFile, file)) {
+    if (!liveFile.isEmpty() && BackupDevice::sameFile(liveFile, file)) {
         refuse(u"'%1'就是数据库文件本身,不能用来恢复数据库"_s.arg(file));
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/db/OdbcConnection.h"
 
+#include "platform/db/OdbcCalls.h"
 #include "platform/db/QueryRunner.h"
 #include "platform/db/SqlTokenizer.h"
 #include "platform/db/SqlTrace.h"
@@ -86,7 +87,8 @@ QString OdbcConnection::databaseName() const {
     if (SQLHANDLE connection = handleOf(m_db.driver()->handle())) {
         SQLCHAR name[256] = {};
         SQLSMALLINT length = 0;
-        const SQLRETURN status = SQLGetInfo(connection, SQL_DATABASE_NAME, name, sizeof name, &length);
+        const SQLRETURN status =
+            OdbcCalls::getInfo(connection, SQL_DATABASE_NAME, name, sizeof name, &length);
         if (SQL_SUCCEEDED(status) && length > 0) {
             return QString::fromUtf8(reinterpret_cast<const char*>(name));
         }
@@ -104,7 +106,7 @@ template <typename Run> auto OdbcConnection::timed(Run&& run) const {
             // ODBC passes integer attributes in the pointer argument.
             const auto timeout = static_cast<SQLULEN>(seconds);
             auto* value = reinterpret_cast<SQLPOINTER>(timeout); // NOLINT(performance-no-int-to-ptr)
-            SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT, value, SQL_IS_UINTEGER);
+            OdbcCalls::setStatementAttribute(statement, SQL_ATTR_QUERY_TIMEOUT, value, SQL_IS_UINTEGER);
         }
     };
     try {

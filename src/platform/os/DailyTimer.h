@@ -30,6 +30,9 @@ public:
     virtual void remove(const QString& name) = 0;
     // The installed entry's text, or nullopt.
     virtual std::optional<QString> find(const QString& name) const = 0;
+    // Why the tasks kept here would not be started now, and how to mend it, in the user's
+    // words; empty when they would.
+    virtual QString inactiveReason() const { return {}; }
 
     // The one for this session: a systemd user timer where systemd runs the user's session,
     // otherwise the user's crontab.

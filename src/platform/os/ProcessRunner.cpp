@@ -27,7 +27,7 @@ ProcessRunner::Result SystemProcessRunner::run(const QString& program, const QSt
         return result;
     }
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    result.output = process.readAllStandardOutput();
     result.error = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     return result;
 }

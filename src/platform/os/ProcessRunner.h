@@ -12,7 +12,7 @@ public:
     struct Result {
         bool started = false;
         int exitCode = -1;
-        QString output;
+        QByteArray output; // as the program wrote it: another program's text may be in any encoding
         QString error;
         bool succeeded() const { return started && exitCode == 0; }
     };

@@ -1,10 +1,12 @@
 #include "platform/os/SystemdUserTimer.h"
 
 #include "platform/error/ComError.h"
+#include "platform/os/OwnerOnlyFile.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -14,10 +16,37 @@ namespace {
 
 const QString Source = u"SystemdUserTimer"_s;
 
-// One ExecStart word: double-quoted, with systemd's specifiers and variables kept literal.
-QString unitWord(QString word) {
-    word.replace(u'\\', u"\\\\"_s).replace(u'"', u"\\\""_s).replace(u'%', u"%%"_s).replace(u'$', u"$$"_s);
-    return u'"' + word + u'"';
+// Why systemd would not start path as the executable of ExecStart=, or an empty text: it takes an
+// absolute path without quotes, backslashes or control characters, however they are escaped.
+QString executableRefusal(const QString& path) {
+    const bool unsafe = std::any_of(path.cbegin(), path.cend(), [](QChar c) {
+        return c == u'"' || c == u'\'' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7f;
+    });
+    if (!unsafe && path.startsWith(u'/') && !path.endsWith(u'/')) {
+        return {};
+    }
+    return u"systemd 不能执行程序 %1: 程序路径必须是绝对路径,不能含有引号、反斜杠或控制字符,"
+           "请把程序放在不含这些字符的文件夹中!"_s.arg(path);
+}
+
+// One ExecStart word, in double quotes, where systemd reads C escapes: a backslash and a quote are
+// escaped, a control character (a line break would end the setting) is written as \xHH, and '%',
+// which starts a specifier, is doubled. Variables are not expanded: the command starts with ':'.
+QString unitWord(const QString& word) {
+    QString quoted(u'"');
+    for (const QChar c : word) {
+        if (c == u'\\' || c == u'"') {
+            quoted += u'\\';
+            quoted += c;
+        } else if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
+            quoted += u"\\x%1"_s.arg(c.unicode(), 2, 16, QChar(u'0'));
+        } else if (c == u'%') {
+            quoted += u"%%"_s;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + u'"';
 }
 
 // The file's text, or nullopt when there is none.
@@ -29,25 +58,26 @@ std::optional<QByteArray> readFile(const QString& path) {
     return file.readAll();
 }
 
+// Owner-only from the first byte: the unit names the user's folders and files. QSaveFile keeps
+// the mode of the file it replaces.
 void writeFile(const QString& path, const QByteArray& text) {
+    OwnerOnlyFile::prepare(path, Source);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
         throw ComError(ErrorNumber::Application, u"无法写入 %1: %2"_s.arg(path, file.errorString()), Source);
     }
-    // The command may carry a connection string with a password: for the owner's eyes only.
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 // Puts a file back as it was: its old text, or no file.
 void restoreFile(const QString& path, const std::optional<QByteArray>& old) {
-    if (old) {
-        QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(*old);
-            file.commit();
-        }
-    } else {
+    if (!old) {
         QFile::remove(path);
+        return;
+    }
+    try {
+        writeFile(path, *old);
+    } catch (const ComError&) {
+        // The failure that made the install undo itself is the one to report.
     }
 }
 
@@ -69,12 +99,16 @@ QString SystemdUserTimer::path(const QString& name, const char* suffix) const {
 }
 
 QString SystemdUserTimer::serviceText(const DailyTask& task) {
+    const QString refusal = executableRefusal(task.command.value(0));
+    if (!refusal.isEmpty()) {
+        throw ComError(ErrorNumber::Application, refusal, Source);
+    }
     QStringList words;
     for (const QString& word : task.command) {
         words.append(unitWord(word));
     }
-    return u"[Unit]\nDescription=%1\n\n[Service]\nType=oneshot\nExecStart=%2\n"_s.arg(task.description,
-                                                                                      words.join(u' '));
+    return u"[Unit]\nDescription=%1\n\n[Service]\nType=oneshot\nExecStart=:%2\n"_s.arg(task.description,
+                                                                                       words.join(u' '));
 }
 
 QString SystemdUserTimer::timerText(const DailyTask& task) {
@@ -98,14 +132,16 @@ void SystemdUserTimer::systemctl(const QStringList& arguments) const {
 void SystemdUserTimer::install(const DailyTask& task) {
     const QString service = path(task.name, ".service");
     const QString timer = path(task.name, ".timer");
+    const QByteArray serviceUnit = serviceText(task).toUtf8();
+    const QByteArray timerUnit = timerText(task).toUtf8();
     const std::optional<QByteArray> oldService = readFile(service);
     const std::optional<QByteArray> oldTimer = readFile(timer);
     try {
         if (!m_folder.mkpath(u"."_s)) {
             throw ComError(ErrorNumber::Application, u"无法创建文件夹 %1"_s.arg(m_folder.path()), Source);
         }
-        writeFile(service, serviceText(task).toUtf8());
-        writeFile(timer, timerText(task).toUtf8());
+        writeFile(service, serviceUnit);
+        writeFile(timer, timerUnit);
         systemctl({u"daemon-reload"_s});
         systemctl({u"enable"_s, task.name + u".timer"_s});
         systemctl({u"restart"_s, task.name + u".timer"_s});

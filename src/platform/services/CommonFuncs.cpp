@@ -3,8 +3,6 @@
 #include "platform/os/FileLock.h"
 #include "platform/services/IniDocument.h"
 
-#include <QLineEdit>
-
 namespace qensys::CommonFuncs {
 
 QString ReadIni(const QString& key, const QString& section, const QString& filePath) {
@@ -31,12 +29,6 @@ QString SqlText(const QString& condition, int /*mode*/) {
         return {};
     }
     return QStringLiteral(" AND (") + condition + QStringLiteral(") ");
-}
-
-void SelectAllText(QLineEdit* box) {
-    if (box != nullptr) {
-        box->selectAll();
-    }
 }
 
 bool ToBoolean(const QString& text) {

@@ -2,9 +2,6 @@
 
 #include <QString>
 
-class QLineEdit;
-class QTextEdit;
-
 namespace qensys::CommonFuncs {
 
 // INI access: UTF-8 files (BOM and CRLF accepted) or GB18030 ones of older programs, sections
@@ -17,8 +14,6 @@ bool WriteIni(const QString& value, const QString& key, const QString& section, 
 
 // "" for an empty condition, otherwise " AND (condition) " to follow a complete condition.
 QString SqlText(const QString& condition, int mode);
-
-void SelectAllText(QLineEdit* box);
 
 // "True" (any case, trimmed) and non-zero numbers give true; everything else false.
 bool ToBoolean(const QString& text);

@@ -2,8 +2,50 @@
 
 #include "platform/db/Connection.h"
 #include "platform/services/SqlIdentifier.h"
+#include "platform/services/StoredSpellings.h"
 
 namespace qensys {
+
+namespace {
+
+QStringList namesOf(const Recordset& rows) {
+    QStringList names;
+    for (const QVariantList& row : rows.rows()) {
+        names.append(row.at(0).toString());
+    }
+    return names;
+}
+
+// Compares every row, as a last resort: no index can serve it.
+QStringList namesComparingEveryRow(Connection& connection, const QString& name) {
+    return namesOf(connection.execute(
+        QStringLiteral("SELECT Name FROM Options WHERE UPPER(RTRIM(Name)) = UPPER(RTRIM(?))"), {name}));
+}
+
+// The Names of the Options rows that the server's default collation takes for name: letter case
+// and trailing blanks do not count, as ReadOptions finds them.
+QStringList storedNames(Connection& connection, const QString& name) {
+    if (connection.backend() == Connection::Backend::Embedded) {
+        // The embedded database compares bytes: its index on Name is sought spelling by spelling.
+        const auto seek = [&connection](const QString& from, bool inclusive) -> std::optional<QString> {
+            const Recordset first =
+                connection.execute(inclusive ? QStringLiteral("SELECT MIN(Name) FROM Options WHERE Name >= ?")
+                                             : QStringLiteral("SELECT MIN(Name) FROM Options WHERE Name > ?"),
+                                   {from});
+            const QVariant found = first.rows().value(0).value(0);
+            return found.isNull() ? std::nullopt : std::optional(found.toString());
+        };
+        const std::optional<QStringList> spellings = StoredSpellings::find(name, seek);
+        return spellings ? *spellings : namesComparingEveryRow(connection, name);
+    }
+    // The server's own comparison seeks its index. A database whose collation minds the case can
+    // still hold the row in another spelling: before a second row is added, every row is compared.
+    const QStringList found =
+        namesOf(connection.execute(QStringLiteral("SELECT Name FROM Options WHERE Name = ?"), {name}));
+    return found.isEmpty() ? namesComparingEveryRow(connection, name) : found;
+}
+
+} // namespace
 
 QString DataTools::LookupField(const QString& keyField, const QString& keyValue, const QString& resultField,
                                const QString& /*fourth*/) {
@@ -33,15 +75,13 @@ QString DataTools::AttributeCaption(qint16 number, qint16 language) {
 
 void DataTools::WriteOption(const QString& name, const QString& value, qint16& /*flag*/) {
     Connection& connection = requireConnection();
-    // Rows are matched as the server's default collation matches them (letter case and trailing
-    // blanks do not count) on either backend, as ReadOptions finds them.
-    const QString sameName = QStringLiteral(" WHERE UPPER(RTRIM(Name)) = UPPER(RTRIM(?))");
-    const Recordset existing =
-        connection.execute(QStringLiteral("SELECT Name FROM Options") + sameName, {name});
-    if (existing.eof()) {
+    const QStringList stored = storedNames(connection, name);
+    if (stored.isEmpty()) {
         connection.execute(QStringLiteral("INSERT INTO Options (Name, Data) VALUES (?, ?)"), {name, value});
-    } else {
-        connection.execute(QStringLiteral("UPDATE Options SET Data = ?") + sameName, {value, name});
+    }
+    // Each row by its exact name, so that the index on Name finds it.
+    for (const QString& storedName : stored) {
+        connection.execute(QStringLiteral("UPDATE Options SET Data = ? WHERE Name = ?"), {value, storedName});
     }
 }
 

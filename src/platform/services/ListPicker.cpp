@@ -2,7 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/error/ComError.h"
-#include "platform/ui/PickerDialog.h"
+#include "platform/ui/Interaction.h"
 
 namespace qensys {
 
@@ -22,8 +22,9 @@ void ListPicker::Show(int /*mode*/) {
         }
         rows.append(fields);
     }
-    PickerDialog picker(QStringLiteral("ListPicker"), FormCaption, result.columns(), rows);
-    ReturnString = picker.pick().join(QLatin1Char(';'));
+    const QStringList fields =
+        Interaction::rowChooser().choose(QStringLiteral("ListPicker"), FormCaption, result.columns(), rows);
+    ReturnString = fields.join(QLatin1Char(';'));
 }
 
 } // namespace qensys

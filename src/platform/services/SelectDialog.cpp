@@ -2,7 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/error/ComError.h"
-#include "platform/ui/PickerDialog.h"
+#include "platform/ui/Interaction.h"
 
 #include <map>
 
@@ -42,10 +42,9 @@ QString SelectDialog::ShowPicker(qint32 kind, const QString& /*text1*/, const QS
         throw ComError(ErrorNumber::Application, QStringLiteral("不支持的选择类型: %1").arg(kind),
                        QStringLiteral("SelectDialog"));
     }
-    PickerDialog picker(QStringLiteral("SelectDialog"), text2.isEmpty() ? QStringLiteral("选择") : text2,
-                        {QStringLiteral("编号"), QStringLiteral("名称")},
-                        attributeRows(requireConnection(), language()));
-    const QStringList fields = picker.pick();
+    const QStringList fields = Interaction::rowChooser().choose(
+        QStringLiteral("SelectDialog"), text2.isEmpty() ? QStringLiteral("选择") : text2,
+        {QStringLiteral("编号"), QStringLiteral("名称")}, attributeRows(requireConnection(), language()));
     return fields.isEmpty() ? QString() : fields.first();
 }
 

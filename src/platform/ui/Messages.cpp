@@ -1,20 +1,20 @@
+#include "platform/ui/Interaction.h"
 #include "platform/ui/MessageService.h"
-#include "platform/ui/UiServices.h"
 
 namespace qensys::Messages {
 
 void information(const QString& text, const QString& title) {
-    UiServices::messages().show(
+    Interaction::messages().show(
         {text, title, MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok});
 }
 
 bool ask(const QString& text, const QString& title, MessageAnswer defaultAnswer) {
-    return UiServices::messages().show({text, title, MessageIcon::Question, MessageButtons::YesNo,
-                                        defaultAnswer}) == MessageAnswer::Yes;
+    return Interaction::messages().show({text, title, MessageIcon::Question, MessageButtons::YesNo,
+                                         defaultAnswer}) == MessageAnswer::Yes;
 }
 
 void critical(const QString& text, const QString& title) {
-    UiServices::messages().show({text, title, MessageIcon::Critical, MessageButtons::Ok, MessageAnswer::Ok});
+    Interaction::messages().show({text, title, MessageIcon::Critical, MessageButtons::Ok, MessageAnswer::Ok});
 }
 
 } // namespace qensys::Messages

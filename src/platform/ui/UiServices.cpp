@@ -2,7 +2,9 @@
 
 #include "platform/ui/ExecModalRunner.h"
 #include "platform/ui/FocusedButtonEnter.h"
+#include "platform/ui/Interaction.h"
 #include "platform/ui/QtMessageService.h"
+#include "platform/ui/QtRowChooser.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -12,11 +14,6 @@ namespace qensys {
 
 namespace {
 
-std::unique_ptr<MessageService>& messageSlot() {
-    static std::unique_ptr<MessageService> service = std::make_unique<QtMessageService>();
-    return service;
-}
-
 std::unique_ptr<ModalRunner>& runnerSlot() {
     static std::unique_ptr<ModalRunner> runner = std::make_unique<ExecModalRunner>();
     return runner;
@@ -25,7 +22,8 @@ std::unique_ptr<ModalRunner>& runnerSlot() {
 } // namespace
 
 MessageService& UiServices::messages() {
-    return *messageSlot();
+    installDefaults();
+    return Interaction::messages();
 }
 
 ModalRunner& UiServices::modalRunner() {
@@ -52,11 +50,20 @@ int UiServices::showModal(QDialog& dialog, QWidget* owner) {
 }
 
 void UiServices::setMessages(std::unique_ptr<MessageService> service) {
-    messageSlot() = service ? std::move(service) : std::make_unique<QtMessageService>();
+    Interaction::setMessages(service ? std::move(service) : std::make_unique<QtMessageService>());
 }
 
 void UiServices::setModalRunner(std::unique_ptr<ModalRunner> runner) {
     runnerSlot() = runner ? std::move(runner) : std::make_unique<ExecModalRunner>();
+}
+
+void UiServices::installDefaults() {
+    if (!Interaction::hasMessages()) {
+        Interaction::setMessages(std::make_unique<QtMessageService>());
+    }
+    if (!Interaction::hasRowChooser()) {
+        Interaction::setRowChooser(std::make_unique<QtRowChooser>());
+    }
 }
 
 } // namespace qensys

@@ -10,7 +10,8 @@ class QWidget;
 
 namespace qensys {
 
-// Process-wide user-interface services; Qt's message boxes and exec() unless replaced.
+// Process-wide user-interface services; Qt's message boxes and exec() unless replaced. The
+// message service is the one the logic talks through (Interaction).
 class UiServices {
 public:
     static MessageService& messages();
@@ -23,6 +24,10 @@ public:
     // Replace a service (tests); nullptr restores the production one.
     static void setMessages(std::unique_ptr<MessageService> service);
     static void setModalRunner(std::unique_ptr<ModalRunner> runner);
+
+    // Qt's message boxes and list picker for the logic, where it has none installed yet: the
+    // component does this when it is loaded.
+    static void installDefaults();
 };
 
 } // namespace qensys

@@ -2,6 +2,7 @@
 
 #include "QtPrinters.h"
 #include "backup/BackupDialogTest.h"
+#include "maintenance/backup/BackupStatement.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/error/ComError.h"
 
@@ -119,16 +120,55 @@ TEST_F(BackupServiceTest, InspectShowsWhatABackupHolds) {
         EXPECT_TRUE(shown.contains(part)) << shown.toStdString();
     }
 
-    // Another company's backup is restorable but marked as another database.
-    {
-        SqliteConnection backup(m_backup);
-        setCompany(backup, u"另一家制衣厂"_s);
-    }
-    EXPECT_TRUE(service().inspect(m_backup).otherDatabase.contains(u"另一家制衣厂"_s));
-
     const BackupContents foreign = service().inspect(damagedCopy(1));
     EXPECT_FALSE(foreign.restorable());
     EXPECT_TRUE(foreign.lines().join(u'\n').contains(u"不是可用的备份文件"_s));
+}
+
+// Which database a backup is of, the database itself says, not its company name: a company
+// renamed since the backup is still this database, and a database that began as a copy of this
+// one is another. A backup from before databases said so is still told by its company.
+TEST_F(BackupServiceTest, ABackupOfAnotherDatabaseIsToldByTheDatabaseNotByItsCompanyName) {
+    const QString older = folder() + u"older.bak"_s;
+    connection().execute(BackupStatement::build(u"host"_s, older, true));
+    {
+        SqliteConnection backup(older);
+        setCompany(backup, u"另一家制衣厂"_s);
+    }
+    service().backUp(m_backup);
+    setCompany(connection(), u"改名之后的公司"_s);
+    // A test database made from a backup of this one, then backed up on its own.
+    const QString copy = folder() + u"test.db"_s;
+    const QString copysBackup = folder() + u"test.bak"_s;
+    service().backUp(copy);
+    {
+        SqliteConnection test(copy);
+        BackupService(test, u"test"_s).backUp(copysBackup);
+    }
+
+    const struct {
+        QString file;
+        QString other; // part of the second question's text; "" for none
+    } cases[]{
+        {m_backup, {}},
+        {copysBackup, u"test.db"_s},
+        {older, u"另一家制衣厂"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const BackupContents contents = service().inspect(c.file);
+        EXPECT_TRUE(contents.restorable()) << contents.reason.toStdString();
+        if (c.other.isEmpty()) {
+            EXPECT_EQ(contents.otherDatabase, QString());
+        } else {
+            EXPECT_TRUE(contents.otherDatabase.contains(c.other)) << contents.otherDatabase.toStdString();
+        }
+    }
+
+    // Restored from the other database's backup, this database is still itself.
+    service().restore(service().inspect(copysBackup));
+    EXPECT_EQ(service().inspect(m_backup).otherDatabase, QString());
+    EXPECT_TRUE(service().inspect(copysBackup).otherDatabase.contains(u"test.db"_s));
 }
 
 TEST_F(BackupServiceTest, RestoreKeepsASafetyCopyThatRestoresLikeAnyBackup) {

@@ -1,6 +1,7 @@
 #include "backup/BackupDialogTest.h"
 #include "maintenance/backup/BackupProgressBar.h"
 #include "maintenance/backup/BackupRecord.h"
+#include "maintenance/backup/BackupService.h"
 #include "maintenance/schedule/ScheduleSummaryPanel.h"
 #include "maintenance/schedule/ScheduledBackup.h"
 #include "platform/db/RecordingConnection.h"
@@ -8,6 +9,7 @@
 #include "platform/error/ComError.h"
 #include "platform/os/OsServices.h"
 #include "platform/services/CommonFuncs.h"
+#include "sample/SampleDatabase.h"
 #include "schedule/FakeDailyTimer.h"
 #include "shell/System.h"
 #include "shell/trelSystemType.h"
@@ -278,9 +280,9 @@ TEST_F(FrmBackupTest, EmbeddedBackupIsACompleteCopyThatOpensAsTheSameDatabase) {
                           .text(u"D"_s),
                       QString::fromLatin1(journal));
         }
-        // Nothing is left beside it.
+        // Nothing is left beside it but its record.
         EXPECT_EQ(QDir(folder()).entryList({u"it's a copy.bak*"_s}, QDir::Files),
-                  QStringList{u"it's a copy.bak"_s});
+                  (QStringList{u"it's a copy.bak"_s, u"it's a copy.bak.qensys.json"_s}));
     }
 }
 
@@ -299,6 +301,8 @@ TEST_F(FrmBackupTest, ImmediateBackupSendsTheTrimmedStatementInsideTheTransactio
     system().setDBName(u"Prod"_s);
     backUp(u" D:\\bak\\prod.bak  "_s, false);
     const QStringList expected{
+        // What the file holds already: another database's backup is not replaced unasked.
+        u"RESTORE HEADERONLY FROM DISK = N'D:\\bak\\prod.bak'"_s,
         u"BEGIN TRANSACTION"_s,
         u"BACKUP DATABASE  [Prod] TO DISK=N'D:\\bak\\prod.bak' WITH  DESCRIPTION=N'Backup by "
         u"ZelkorSoft',INIT,"
@@ -378,8 +382,8 @@ TEST_F(FrmBackupTest, ScheduledBackupOnTheEmbeddedDatabaseInstallsAnOperatingSys
     ASSERT_EQ(tasks.tasks.size(), 1U);
     const DailyTask& task = tasks.tasks.begin()->second;
     EXPECT_EQ(task.at, QTime(2, 30, 0));
-    EXPECT_EQ(task.command.mid(1), (QStringList{u"--db"_s, connection().location(), u"--app-dir"_s, folder(),
-                                                u"schedule"_s, u"run"_s}));
+    EXPECT_EQ(task.command.mid(1),
+              (QStringList{u"--app-dir"_s, folder(), u"schedule"_s, u"run"_s, u"--task"_s, task.name}));
     EXPECT_FALSE(connection().inTransaction());
     EXPECT_FALSE(QFile::exists(file));
 
@@ -409,6 +413,118 @@ TEST_F(FrmBackupTest, SqlServerWithoutAgentOffersTheTimerBeforeInstallingTheJob)
         EXPECT_EQ(recording.statements().contains(u"EXECUTE P_BackupData"_s), !takeTimer);
         EXPECT_EQ(tasks.tasks.size(), takeTimer ? 1U : 0U);
     }
+    OsServices::setDailyTimer(nullptr);
+    ScheduledBackup::setProgram({});
+}
+
+// A plan that never runs is refused with the reason, whichever keeps the schedule: nothing is
+// installed or sent, and success is not claimed. The settings are stored, as on every OK.
+TEST_F(FrmBackupTest, APlanThatNeverRunsIsRefusedWithTheReason) {
+    auto timer = std::make_unique<FakeDailyTimer>();
+    FakeDailyTimer& tasks = *timer;
+    OsServices::setDailyTimer(std::move(timer));
+    ScheduledBackup::setProgram(QCoreApplication::applicationFilePath());
+    const struct {
+        const char* what;
+        std::function<void(QDialog&)> plan;
+        QString reason;
+    } plans[]{
+        {"weekly, no day ticked",
+         [](QDialog& dialog) { control<QComboBox>(dialog, u"CmbBackupType"_s)->setCurrentIndex(1); },
+         u"没有选择星期几，此计划不会执行。"_s},
+        {"end date before the start",
+         [](QDialog& dialog) {
+             control<QComboBox>(dialog, u"CmbBackupType"_s)->setCurrentIndex(0);
+             control<QDateEdit>(dialog, u"DTPDate_0"_s)->setDate(QDate(2040, 1, 10));
+             control<QCheckBox>(dialog, u"ChkEndDate"_s)->setChecked(true);
+             control<QDateEdit>(dialog, u"DTPDate_1"_s)->setDate(QDate(2040, 1, 1));
+         },
+         u"结束日期 2040-01-01 早于开始日期 2040-01-10，此计划不会执行。"_s},
+    };
+    RecordingConnection agentServer;
+    agentServer.setBackend(Connection::Backend::SqlServer);
+    for (Connection* database : std::initializer_list<Connection*>{&connection(), &agentServer}) {
+        system().setConnect(database);
+        for (const auto& example : plans) {
+            SCOPED_TRACE(example.what);
+            messages().clear();
+            const QString file = folder() + u"never.bak"_s;
+            backUp(file, true, example.plan);
+            ASSERT_EQ(messages().shown().size(), 1);
+            expectLastMessage(example.reason, u"提示!"_s, MessageIcon::Information);
+            EXPECT_EQ(messages().shown().last().text, example.reason);
+            EXPECT_TRUE(tasks.tasks.empty());
+            EXPECT_TRUE(agentServer.statements().isEmpty())
+                << agentServer.statements().join(u'\n').toStdString();
+            EXPECT_FALSE(QFile::exists(file));
+            EXPECT_EQ(stored(u"BackupFile"_s), file);
+            EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        }
+    }
+    OsServices::setDailyTimer(nullptr);
+    ScheduledBackup::setProgram({});
+}
+
+// Beside the plan it edits, the dialog shows what is installed for this database; a timer that
+// would not start the task (no cron daemon) is a failure with the reason, not a success.
+TEST_F(FrmBackupTest, ShowsWhatIsInstalledBesideThePlanAndNeverInstallsOnATimerThatWouldNotRun) {
+    auto timer = std::make_unique<FakeDailyTimer>();
+    FakeDailyTimer& tasks = *timer;
+    OsServices::setDailyTimer(std::move(timer));
+    ScheduledBackup::setProgram(QCoreApplication::applicationFilePath());
+    const QString file = folder() + u"nightly.bak"_s;
+    const auto installedLine = [this](QDialog& dialog) {
+        auto* line = control<QLabel>(dialog, u"LblInstalledSchedule"_s);
+        return line == nullptr ? QString() : line->text();
+    };
+    const auto dailyAtHalfPastTwo = [](QDialog& dialog) {
+        control<QTimeEdit>(dialog, u"DTPStartTime"_s)->setTime(QTime(2, 30, 0));
+        control<QDateEdit>(dialog, u"DTPDate_0"_s)->setDate(QDate(2040, 1, 10));
+    };
+
+    open(trelSysDataBackup, [&](QDialog& dialog) {
+        auto* line = control<QLabel>(dialog, u"LblInstalledSchedule"_s);
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->isHidden());
+        control<QRadioButton>(dialog, u"OptBackup_1"_s)->setChecked(true);
+        EXPECT_FALSE(line->isHidden());
+        EXPECT_EQ(line->text(), u"此数据库没有安装定时备份。"_s);
+    });
+
+    tasks.inactive = u"cron 守护进程没有运行"_s;
+    backUp(file, true, dailyAtHalfPastTwo);
+    expectLastMessage(u"备份失败,请重新备份!"_s, u"错误"_s, MessageIcon::Critical);
+    EXPECT_TRUE(messages().shown().last().text.contains(u"cron 守护进程没有运行"_s));
+    EXPECT_TRUE(tasks.tasks.empty());
+    EXPECT_FALSE(
+        QFile::exists(ScheduledBackup(folder(), Connection::Backend::Embedded, connection().location(), tasks)
+                          .settingsPath()));
+
+    tasks.inactive.clear();
+    QString afterInstall;
+    open(trelSysDataBackup, [&](QDialog& dialog) {
+        setText(dialog, u"TxtFileName"_s, file);
+        control<QRadioButton>(dialog, u"OptBackup_1"_s)->setChecked(true);
+        dailyAtHalfPastTwo(dialog);
+        click(dialog, u"CmdOK"_s);
+        afterInstall = installedLine(dialog);
+    });
+    expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
+    const QString installed =
+        u"已安装的定时备份(test timer): 每天 02:30:00 执行备份，自 2040-01-10 起，无结束日期。\n"
+        "备份文件: %1  下次执行: 2040-01-10 02:30:00"_s.arg(file);
+    EXPECT_EQ(afterInstall, installed) << afterInstall.toStdString();
+
+    // The installed schedule stays as it was while the plan is edited; the next opening shows it.
+    open(trelSysDataBackup, [&](QDialog& dialog) {
+        EXPECT_EQ(installedLine(dialog), installed);
+        control<QComboBox>(dialog, u"CmbBackupType"_s)->setCurrentIndex(2);
+        EXPECT_EQ(installedLine(dialog), installed);
+    });
+    tasks.tasks.clear(); // the timer lost its entry
+    open(trelSysDataBackup, [&](QDialog& dialog) {
+        EXPECT_EQ(installedLine(dialog), u"已安装的定时备份在 test timer 中找不到,不会执行,请重新安装。"_s);
+    });
     OsServices::setDailyTimer(nullptr);
     ScheduledBackup::setProgram({});
 }
@@ -473,6 +589,74 @@ TEST_F(FrmBackupTest, AnEmbeddedBackupPlaceThatCannotTakeTheFileAsksForAnotherFi
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files).filter(u".bak"_s), QStringList());
     ASSERT_TRUE(document.open(QIODevice::ReadOnly));
     EXPECT_EQ(document.readAll(), "minutes of the meeting");
+}
+
+// A backup written over another database's backup, or over a database, asks first; No, the
+// default, leaves the file as it was.
+TEST_F(FrmBackupTest, WritingOverAnotherDatabasesBackupOrADatabaseAsksFirst) {
+    fillRows();
+    const QString otherBackup = folder() + u"other.bak"_s;
+    const QString stranger = folder() + u"stranger.db"_s;
+    for (const QString& file : {folder() + u"other.db"_s, stranger}) {
+        SqliteConnection database(file, true);
+        database.execute(u"PRAGMA synchronous = OFF"_s);
+        sample::createSchema(database);
+        database.beginTrans();
+        sample::insertSampleRows(database);
+        database.commitTrans();
+        if (file == stranger) {
+            database.execute(u"UPDATE Options SET Data = '别家公司' WHERE Name = 'CompanyName'"_s);
+        } else {
+            BackupService(database, u"other"_s).backUp(otherBackup);
+        }
+    }
+    const auto bytesOf = [](const QString& file) {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+    for (const QString& file : {otherBackup, stranger}) {
+        SCOPED_TRACE(file.toStdString());
+        const QByteArray before = bytesOf(file);
+        messages().clear();
+        messages().pushAnswer(MessageAnswer::No);
+        backUp(file, false);
+        ASSERT_EQ(messages().shown().size(), 1);
+        const MessageRequest& question = messages().shown().first();
+        EXPECT_TRUE(question.text.contains(file)) << question.text.toStdString();
+        EXPECT_EQ(question.title, u"询问?"_s);
+        EXPECT_EQ(question.icon, MessageIcon::Question);
+        EXPECT_EQ(question.defaultAnswer, MessageAnswer::No);
+        EXPECT_EQ(bytesOf(file), before);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+        messages().clear();
+        messages().pushAnswer(MessageAnswer::Yes);
+        backUp(file, false);
+        ASSERT_EQ(messages().shown().size(), 2);
+        expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
+        EXPECT_NE(bytesOf(file), before);
+    }
+    // Now this database's own backup: replaced without a question.
+    messages().clear();
+    backUp(otherBackup, false);
+    ASSERT_EQ(messages().shown().size(), 1);
+    expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
+}
+
+// On the server the backup's header names its database.
+TEST_F(FrmBackupTest, OnTheServerAFileHoldingAnotherDatabasesBackupIsNotReplacedUnasked) {
+    RecordingConnection recording;
+    recording.scriptResult(u"RESTORE HEADERONLY"_s,
+                           Recordset({u"DatabaseName"_s, u"BackupFinishDate"_s, u"BackupSize"_s},
+                                     {{u"Test"_s, QDateTime(QDate(2026, 12, 1), QTime(2, 30)), 1024}}));
+    system().setConnect(&recording);
+    system().setDBName(u"Prod"_s);
+    messages().pushAnswer(MessageAnswer::No);
+    backUp(u"D:\\bak\\test.bak"_s, false);
+    ASSERT_EQ(messages().shown().size(), 1);
+    EXPECT_TRUE(messages().shown().first().text.contains(u"[Test]"_s));
+    EXPECT_EQ(messages().shown().first().defaultAnswer, MessageAnswer::No);
+    EXPECT_EQ(recording.statements(), QStringList{u"RESTORE HEADERONLY FROM DISK = N'D:\\bak\\test.bak'"_s});
 }
 
 TEST_F(FrmBackupTest, AVerifiedBackupShowsItsLineNowAndOnTheNextOpening) {

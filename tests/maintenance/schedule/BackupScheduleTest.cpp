@@ -204,5 +204,34 @@ TEST(BackupScheduleTest, AScheduleThatCanNeverMeetItsDayEnds) {
     EXPECT_TRUE(schedule.nextRuns(moment("2027-01-01 00:00"), 3).isEmpty());
 }
 
+// Installing asks whether any run is left: settings that never run, and plans whose last run has
+// gone or that never meet their day, are refused with the reason.
+TEST(BackupScheduleTest, NoRunLeftAfterTheMomentSaysWhy) {
+    const struct {
+        const char* name;
+        BackupSettings settings;
+        const char* now; // also the installation day
+        const char* reason;
+    } cases[]{
+        {"runs tomorrow", until(daily("1", "02:00", "2027-01-01"), "2027-01-06"), "2027-01-05 10:00", ""},
+        {"no day ticked", weekly("1", {}, "02:00", "2027-01-01"), "2027-01-01 00:00",
+         "没有选择星期几，此计划不会执行。"},
+        {"end date passed", until(daily("1", "02:00", "2027-01-01"), "2027-01-05"), "2027-01-06 00:00",
+         "此计划的结束日期 2027-01-05 已过,不会再执行。"},
+        {"last run earlier today", until(daily("1", "02:00", "2027-01-01"), "2027-01-05"), "2027-01-05 10:00",
+         "此计划在结束日期 2027-01-05 之前不会再执行。"},
+        {"no ticked day before the end", until(weekly("1", {0}, "02:00", "2027-01-01"), "2027-01-03"),
+         "2027-01-01 00:00", "此计划在结束日期 2027-01-03 之前不会再执行。"},
+        {"February 30th", monthlyByDay("12", "30", "02:00", "2027-02-01"), "2027-01-01 00:00",
+         "此计划在结束日期 9999-12-31 之前不会再执行。"},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.name);
+        const QDateTime now = moment(example.now);
+        EXPECT_EQ(BackupSchedule(example.settings, now.date()).noRunAfter(now).toStdString(),
+                  std::string(example.reason));
+    }
+}
+
 } // namespace
 } // namespace qensys

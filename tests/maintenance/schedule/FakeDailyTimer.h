@@ -25,9 +25,11 @@ public:
         }
         return task->second.at.toString(QStringLiteral("HH:mm:ss ")) + task->second.command.join(u' ');
     }
+    QString inactiveReason() const override { return inactive; }
 
     std::map<QString, DailyTask> tasks;
     QString failure;
+    QString inactive; // why its tasks would not run
 };
 
 } // namespace qensys::test

@@ -1,14 +1,19 @@
 #include "maintenance/schedule/ScheduledBackup.h"
 
+#include "QtPrinters.h"
+#include "maintenance/backup/BackupRecord.h"
 #include "maintenance/schedule/BackupRotation.h"
 #include "platform/services/CommonFuncs.h"
 #include "schedule/FakeDailyTimer.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +38,120 @@ TEST(BackupRotationTest, EachRunGetsItsOwnFileNamedAfterTheConfiguredOne) {
     }
 }
 
+// The record of a backup of database beside file, as it is now.
+void writeRecord(const QString& file, const QString& database, BackupRecord::Kind kind) {
+    BackupRecord record;
+    record.when = QDateTime::currentDateTime();
+    record.file = file;
+    record.verified = true;
+    record.kind = kind;
+    record.database = {database, database, u"/data/"_s + database + u".db"_s};
+    const QFileInfo info(file);
+    record.size = info.size();
+    record.modified = info.lastModified();
+    ASSERT_TRUE(record.writeBeside());
+}
+
+// A file as a run of database leaves it: the file, and beside it the record of that kind.
+void writeBackup(const QString& file, const QString& database,
+                 BackupRecord::Kind kind = BackupRecord::Kind::Scheduled) {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("12345");
+    out.close();
+    writeRecord(file, database, kind);
+}
+
+// Which files a run's rotation deletes from a folder that holds more than this database's
+// scheduled backups: only its own older scheduled backups, never the file the run just wrote.
+TEST(BackupRotationTest, DeletesOnlyThisDatabasesOlderScheduledBackups) {
+    const QString written = u"prod_20270110-023000.bak"_s;
+    const struct {
+        const char* name;
+        int keep;
+        QString writtenBy; // "" writes no record beside the new file
+        QStringList deleted;
+    } cases[]{
+        {"keep 1: a name from the future does not count as newer",
+         1,
+         u"prod"_s,
+         {u"prod_20270101-023000.bak"_s, u"prod_20270102-023000.bak"_s, u"prod_20270102-023000-2.bak"_s,
+          u"prod_20991231-235959.bak"_s}},
+        {"keep 0 keeps what was just written",
+         0,
+         u"prod"_s,
+         {u"prod_20270101-023000.bak"_s, u"prod_20270102-023000.bak"_s, u"prod_20270102-023000-2.bak"_s,
+          u"prod_20991231-235959.bak"_s}},
+        {"keep 2",
+         2,
+         u"prod"_s,
+         {u"prod_20270101-023000.bak"_s, u"prod_20270102-023000.bak"_s, u"prod_20270102-023000-2.bak"_s}},
+        {"keep 4", 4, u"prod"_s, {u"prod_20270101-023000.bak"_s}},
+        {"keep 5", 5, u"prod"_s, {}},
+        {"the other database's run", 1, u"test"_s, {u"prod_20270103-023000.bak"_s}},
+        {"a run whose record could not be written", 1, QString(), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const auto at = [&](const QString& name) { return dir.filePath(name); };
+        writeBackup(at(u"prod_20270101-023000.bak"_s), u"prod"_s);
+        writeBackup(at(u"prod_20270102-023000-2.bak"_s), u"prod"_s); // a second run in that second
+        writeBackup(at(u"prod_20270102-023000.bak"_s), u"prod"_s);
+        writeBackup(at(u"prod_20270103-023000.bak"_s), u"test"_s);
+        writeBackup(at(u"prod_20270104-023000.bak"_s), u"prod"_s, BackupRecord::Kind::Immediate);
+        QFile users(at(u"prod_20270105-023000.bak"_s));
+        ASSERT_TRUE(users.open(QIODevice::WriteOnly));
+        users.write("a user's file");
+        users.close();
+        // A link to a scheduled backup of this database, with a record that fits what it points to.
+        writeBackup(at(u"elsewhere.bak"_s), u"prod"_s);
+        ASSERT_TRUE(QFile::link(at(u"elsewhere.bak"_s), at(u"prod_20270106-023000.bak"_s)));
+        writeRecord(at(u"prod_20270106-023000.bak"_s), u"prod"_s, BackupRecord::Kind::Scheduled);
+        QDir().mkpath(at(u"prod_20270107-023000.bak"_s));
+        // Replaced after its record was written.
+        writeBackup(at(u"prod_20270108-023000.bak"_s), u"prod"_s);
+        QFile replaced(at(u"prod_20270108-023000.bak"_s));
+        ASSERT_TRUE(replaced.open(QIODevice::Append));
+        replaced.write("more");
+        replaced.close();
+        writeBackup(at(u"prod_20991231-235959.bak"_s), u"prod"_s); // written while the clock was wrong
+        if (c.writtenBy.isEmpty()) {
+            ASSERT_TRUE(QFile::copy(at(u"elsewhere.bak"_s), at(written)));
+        } else {
+            writeBackup(at(written), c.writtenBy);
+        }
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        const QStringList deleted = BackupRotation(at(u"prod.bak"_s)).keepNewest(c.keep, at(written));
+
+        QStringList deletedNames;
+        QStringList expected = before;
+        for (const QString& file : deleted) {
+            deletedNames << QFileInfo(file).fileName();
+        }
+        for (const QString& name : c.deleted) {
+            expected.removeAll(name);
+            expected.removeAll(name + u".qensys.json"_s);
+        }
+        EXPECT_EQ(deletedNames.join(u' ').toStdString(), c.deleted.join(u' ').toStdString());
+        EXPECT_EQ(
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').toStdString(),
+            expected.join(u' ').toStdString());
+    }
+}
+
+TEST(BackupRotationTest, ARunNeverTakesANameThatIsThere) {
+    QTemporaryDir dir;
+    const BackupRotation rotation(dir.filePath(u"prod.bak"_s));
+    const QDateTime run(QDate(2027, 1, 21), QTime(2, 30, 5));
+    EXPECT_EQ(rotation.freeFileFor(run), dir.filePath(u"prod_20270121-023005.bak"_s));
+    QDir().mkpath(dir.filePath(u"prod_20270121-023005.bak"_s));
+    ASSERT_TRUE(QFile::link(dir.filePath(u"nowhere"_s), dir.filePath(u"prod_20270121-023005-2.bak"_s)));
+    EXPECT_EQ(rotation.freeFileFor(run), dir.filePath(u"prod_20270121-023005-3.bak"_s));
+}
+
 class ScheduledBackupTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -54,17 +173,18 @@ protected:
                    ? QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts)
                    : QStringList();
     }
-    // The back-up step of a run: writes a small file, or fails.
+    // The back-up step of a run: writes a small file and its record, or fails.
     ScheduledBackup::BackUp writer(QStringList& written, bool fail = false) {
         return [&written, fail](const QString& file) {
             if (fail) {
                 throw ComError(ErrorNumber::CommandRefused, u"disk full"_s, u"test"_s);
             }
-            QFile out(file);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write("12345");
+            writeBackup(file, u"prod"_s);
             written.append(file);
         };
+    }
+    QStringList backups() const {
+        return QDir(m_dir.filePath(u"bak"_s)).entryList({u"*.bak"_s}, QDir::Files);
     }
 
     QTemporaryDir m_dir;
@@ -82,8 +202,8 @@ TEST_F(ScheduledBackupTest, InstallKeepsTheSettingsAndOneDailyTaskPerDatabase) {
     const DailyTask& task = m_timer.tasks.begin()->second;
     EXPECT_EQ(task.name, schedule().taskName());
     EXPECT_EQ(task.at, QTime(4, 0));
-    EXPECT_EQ(task.command, (QStringList{program, u"--db"_s, u"/data/prod.db"_s, u"--app-dir"_s, app(),
-                                         u"schedule"_s, u"run"_s}));
+    EXPECT_EQ(task.command,
+              (QStringList{program, u"--app-dir"_s, app(), u"schedule"_s, u"run"_s, u"--task"_s, task.name}));
     const auto installed = schedule().installed();
     ASSERT_TRUE(installed);
     EXPECT_EQ(installed->installedOn, QDate(2027, 1, 6));
@@ -94,9 +214,111 @@ TEST_F(ScheduledBackupTest, InstallKeepsTheSettingsAndOneDailyTaskPerDatabase) {
     ScheduledBackup other(app(), Connection::Backend::Embedded, u"/data/other.db"_s, m_timer);
     EXPECT_NE(other.taskName(), schedule().taskName());
 
-    schedule().remove();
+    EXPECT_TRUE(schedule().remove());
     EXPECT_TRUE(m_timer.tasks.empty());
     EXPECT_FALSE(schedule().installed());
+    EXPECT_FALSE(schedule().remove());
+    EXPECT_EQ(schedule().status(QDateTime::currentDateTime()), u"此数据库没有安装定时备份。"_s);
+    // On SQL Server the agent's job may be installed: only the local timer is known here.
+    EXPECT_TRUE(ScheduledBackup(app(), Connection::Backend::SqlServer, u"DSN=prod"_s, m_timer)
+                    .status(QDateTime::currentDateTime())
+                    .startsWith(u"本机没有此数据库的定时器"_s));
+}
+
+TEST_F(ScheduledBackupTest, TheConnectionStaysInTheOwnerOnlyScheduleFileNeverOnTheCommandLine) {
+    const QString odbc = u"DRIVER={FreeTDS};SERVER=db01;UID=trel;PWD=s3cret"_s;
+    ScheduledBackup server(app(), Connection::Backend::SqlServer, odbc, m_timer);
+    const QString program = QCoreApplication::applicationFilePath();
+    const mode_t mask = umask(022);
+    server.install(m_settings, QDate(2027, 1, 6), program);
+    umask(mask);
+
+    const DailyTask& task = m_timer.tasks.at(server.taskName());
+    EXPECT_EQ(task.command, (QStringList{program, u"--app-dir"_s, app(), u"schedule"_s, u"run"_s, u"--task"_s,
+                                         server.taskName()}));
+    const QFileDevice::Permissions others(QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                          QFileDevice::ReadOther | QFileDevice::WriteOther);
+    EXPECT_EQ(QFile::permissions(server.settingsPath()) & others, 0);
+
+    // The run finds its database in the schedule file, and only while others cannot read it.
+    const ScheduledBackup::Database database = ScheduledBackup::scheduledDatabase(app(), server.taskName());
+    EXPECT_EQ(database.backend, Connection::Backend::SqlServer);
+    EXPECT_EQ(database.location, odbc);
+    schedule().install(m_settings, QDate(2027, 1, 6), program);
+    EXPECT_EQ(ScheduledBackup::scheduledDatabase(app(), schedule().taskName()).location, u"/data/prod.db"_s);
+    QFile::setPermissions(server.settingsPath(),
+                          QFile::permissions(server.settingsPath()) | QFileDevice::ReadOther);
+    EXPECT_THROW(ScheduledBackup::scheduledDatabase(app(), server.taskName()), ComError);
+    for (const QString& name : {u"qensys-backup-000000000000"_s, u"../app/"_s + server.taskName()}) {
+        EXPECT_THROW(ScheduledBackup::scheduledDatabase(app(), name), ComError) << name.toStdString();
+    }
+}
+
+// The task's name stands on the timer's command line and in file names: no hash of a password.
+TEST_F(ScheduledBackupTest, TheTaskNameOfAServerDatabaseDoesNotDependOnItsPassword) {
+    const auto task = [&](const QString& odbc) {
+        return ScheduledBackup(app(), Connection::Backend::SqlServer, odbc, m_timer).taskName();
+    };
+    const QString named = task(u"DRIVER={FreeTDS};SERVER=db01;UID=trel;PWD=s3cret"_s);
+    for (const QString& odbc : {u"DRIVER={FreeTDS};SERVER=db01;UID=trel;PWD=other"_s,
+                                u"DRIVER={FreeTDS};SERVER=db01;UID=trel;pwd = {a;b}}c}"_s,
+                                u"DRIVER={FreeTDS};SERVER=db01;PASSWORD=x;UID=trel"_s}) {
+        EXPECT_EQ(task(odbc), named) << odbc.toStdString();
+    }
+    EXPECT_NE(task(u"DRIVER={FreeTDS};SERVER=db02;UID=trel;PWD=s3cret"_s), named);
+}
+
+// A schedule installed while the name still followed the whole string is found, replaced and removed.
+TEST_F(ScheduledBackupTest, AScheduleNamedAfterTheWholeConnectionStringIsStillFound) {
+    const QString odbc = u"DRIVER={FreeTDS};SERVER=db01;UID=trel;PWD=s3cret"_s;
+    const QString legacy =
+        u"qensys-backup-"_s +
+        QString::fromLatin1(
+            QCryptographicHash::hash(odbc.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
+    ScheduledBackup server(app(), Connection::Backend::SqlServer, odbc, m_timer);
+    const QString program = QCoreApplication::applicationFilePath();
+    server.install(m_settings, QDate(2027, 1, 6), program);
+    ASSERT_TRUE(QFile::rename(server.settingsPath(), app() + legacy + u".ini"_s));
+    m_timer.tasks[legacy] = m_timer.tasks.at(server.taskName());
+    m_timer.tasks.erase(server.taskName());
+
+    ASSERT_TRUE(server.installed());
+    EXPECT_TRUE(server.installed()->entry);
+    server.install(m_settings, QDate(2027, 1, 7), program);
+    EXPECT_EQ(m_timer.tasks.size(), 1U);
+    EXPECT_FALSE(QFileInfo::exists(app() + legacy + u".ini"_s));
+    EXPECT_EQ(server.installed()->installedOn, QDate(2027, 1, 7));
+
+    ASSERT_TRUE(QFile::rename(server.settingsPath(), app() + legacy + u".ini"_s));
+    m_timer.tasks[legacy] = m_timer.tasks.at(server.taskName());
+    m_timer.tasks.erase(server.taskName());
+    EXPECT_TRUE(server.remove());
+    EXPECT_TRUE(m_timer.tasks.empty());
+    EXPECT_FALSE(server.installed());
+}
+
+TEST_F(ScheduledBackupTest, ADatabaseWithALineBreakIsRefusedWithoutShowingTheConnectionString) {
+    const QString program = QCoreApplication::applicationFilePath();
+    const struct {
+        Connection::Backend backend;
+        QString location;
+        QString shown;
+    } cases[]{
+        {Connection::Backend::Embedded, u"/data/a\nb.db"_s, u"/data/a\nb.db"_s},
+        {Connection::Backend::SqlServer, u"DSN=x;PWD=s3cret\r\n"_s, u"ODBC"_s},
+    };
+    for (const auto& example : cases) {
+        ScheduledBackup backup(app(), example.backend, example.location, m_timer);
+        try {
+            backup.install(m_settings, QDate(2027, 1, 6), program);
+            FAIL() << "installed";
+        } catch (const ComError& error) {
+            EXPECT_TRUE(error.description().contains(example.shown)) << error.description().toStdString();
+            EXPECT_FALSE(error.description().contains(u"s3cret"_s)) << error.description().toStdString();
+        }
+        EXPECT_FALSE(backup.installed());
+    }
+    EXPECT_TRUE(m_timer.tasks.empty());
 }
 
 TEST_F(ScheduledBackupTest, AFailedInstallLeavesNothingBehind) {
@@ -105,6 +327,17 @@ TEST_F(ScheduledBackupTest, AFailedInstallLeavesNothingBehind) {
                  ComError);
     EXPECT_FALSE(schedule().installed());
     m_timer.failure.clear();
+    // An entry that no daemon reads is no schedule.
+    m_timer.inactive = u"cron 守护进程没有运行"_s;
+    try {
+        schedule().install(m_settings, QDate(2027, 1, 6), QCoreApplication::applicationFilePath());
+        FAIL() << "installed";
+    } catch (const ComError& error) {
+        EXPECT_EQ(error.description(), m_timer.inactive);
+    }
+    EXPECT_FALSE(schedule().installed());
+    EXPECT_TRUE(m_timer.tasks.empty());
+    m_timer.inactive.clear();
     EXPECT_THROW(schedule().install(m_settings, QDate(2027, 1, 6), m_dir.filePath(u"no-such-program"_s)),
                  ComError);
     EXPECT_TRUE(m_timer.tasks.empty());
@@ -124,8 +357,7 @@ TEST_F(ScheduledBackupTest, RunsOnlyOnRunDaysKeepsTheNewestFilesAndLogsEachRun) 
                   ScheduledBackup::RunResult::Done);
     }
     EXPECT_EQ(written.first(), m_dir.filePath(u"bak/prod_20270104-023000.bak"_s));
-    EXPECT_EQ(QDir(m_dir.filePath(u"bak"_s)).entryList(QDir::Files),
-              (QStringList{u"prod_20270111-023000.bak"_s, u"prod_20270118-023000.bak"_s}));
+    EXPECT_EQ(backups(), (QStringList{u"prod_20270111-023000.bak"_s, u"prod_20270118-023000.bak"_s}));
     ASSERT_EQ(logLines().size(), 3);
     EXPECT_EQ(logLines().last(), u"2027-01-18 02:30:00\t"_s + written.last() + u"\t5\t成功"_s);
 
@@ -135,7 +367,7 @@ TEST_F(ScheduledBackupTest, RunsOnlyOnRunDaysKeepsTheNewestFilesAndLogsEachRun) 
                                      m_dir.filePath(u"bak/prod_20270125-023000.bak"_s) +
                                      u"\t-\t失败: disk full"_s);
     // A failed run deletes none of the kept files.
-    EXPECT_EQ(QDir(m_dir.filePath(u"bak"_s)).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(backups().size(), 2);
 }
 
 TEST_F(ScheduledBackupTest, RunWithoutAnInstalledScheduleSaysSo) {

@@ -4,6 +4,8 @@
 #include "platform/services/DataTools.h"
 #include "platform/services/TableTools.h"
 
+#include <sqlite3.h>
+
 namespace qensys::test {
 namespace {
 
@@ -65,6 +67,57 @@ TEST_F(ServicesTest, WriteOptionInsertsThenUpdatesTheOneRow) {
     EXPECT_EQ(column("SELECT Data FROM Options WHERE Name = 'CompanyName'"),
               QStringList("Zelkor's; DROP TABLE Options --"));
     EXPECT_EQ(flag, 0);
+}
+
+// Counts the rows that the statements run on a connection stepped through in full scans.
+class FullScanCounter {
+public:
+    explicit FullScanCounter(sqlite3* db) : m_db(db) {
+        sqlite3_trace_v2(m_db, SQLITE_TRACE_PROFILE, &FullScanCounter::finished, this);
+    }
+    ~FullScanCounter() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
+    FullScanCounter(const FullScanCounter&) = delete;
+    FullScanCounter& operator=(const FullScanCounter&) = delete;
+
+    int steps() const { return m_steps; }
+
+private:
+    static int finished(unsigned /*type*/, void* self, void* statement, void* /*nanoseconds*/) {
+        static_cast<FullScanCounter*>(self)->m_steps +=
+            sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement), SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
+        return 0;
+    }
+
+    sqlite3* m_db;
+    int m_steps = 0;
+};
+
+// The rows of a name are found as the server's collation finds them (letter case and trailing
+// blanks aside) through the index on Name, not by reading the table from end to end.
+TEST_F(ServicesTest, WriteOptionFindsEverySpellingOfTheNameThroughTheIndex) {
+    connection().beginTrans();
+    for (int i = 0; i < 2000; ++i) {
+        connection().execute(QStringLiteral("INSERT INTO Options (Name, Data) VALUES (?, 'x')"),
+                             {QStringLiteral("Other%1").arg(i)});
+    }
+    for (const char* name : {"zone", "PRINTNUM1  ", "PrintNum1", "printnum1x", "CompanyName"}) {
+        connection().execute(QStringLiteral("INSERT INTO Options (Name, Data) VALUES (?, 'old')"),
+                             {QString::fromLatin1(name)});
+    }
+    connection().commitTrans();
+
+    qint16 flag = 0;
+    {
+        const FullScanCounter scans(connection().handle());
+        dataTools.WriteOption("Zone", "South", flag);
+        dataTools.WriteOption("PrintNum1", "3", flag);
+        dataTools.WriteOption("COMPANYNAME ", "New", flag);
+        dataTools.WriteOption("PrintNum2", "4", flag);
+        EXPECT_EQ(scans.steps(), 0);
+    }
+    EXPECT_EQ(column("SELECT Name || '=' || Data FROM Options WHERE Data <> 'x' ORDER BY Name"),
+              QStringList({"CompanyName=New", "PRINTNUM1  =3", "PrintNum1=3", "PrintNum2=4", "printnum1x=old",
+                           "zone=South"}));
 }
 
 TEST_F(ServicesTest, DeleteRowsWorksInsideTheCallersTransaction) {
