@@ -3,9 +3,12 @@
 #include "Commands.h"
 #include "DatabaseBackup.h"
 #include "Output.h"
+#include "Terminal.h"
 #include "maintenance/backup/BackupSettings.h"
 #include "platform/error/ComError.h"
 #include "shell/HostContext.h"
+
+#include <QJsonArray>
 
 using namespace Qt::StringLiterals;
 
@@ -58,6 +61,12 @@ void restore(CommandContext& context) {
     }
     DatabaseBackup backups(context.session, !context.output.json());
     const BackupContents contents = backups.inspect(file);
+    context.output.set(u"unexpected"_s, QJsonArray::fromStringList(contents.unexpected));
+    // The questions come after what the file holds; where none is asked, its warning still goes out.
+    if (!contents.unexpected.isEmpty() &&
+        (!contents.restorable() || !CommandPrompt(context, u"restore"_s).asks())) {
+        Terminal::note(contents.unexpectedLine());
+    }
     if (!contents.restorable()) {
         throw ComError(ErrorNumber::Application,
                        u"此文件不能用于恢复数据库: %1 数据库未作任何改变。"_s.arg(contents.reason),

@@ -11,6 +11,10 @@ namespace qensys::cli {
 CommandPrompt::CommandPrompt(const CommandContext& context, QString source)
     : m_context(context), m_source(std::move(source)) {}
 
+bool CommandPrompt::asks() const {
+    return !m_context.arguments.isSet(u"yes"_s) && Terminal::inputIsTerminal();
+}
+
 void CommandPrompt::confirm(const QStringList& questions, const QString& cancelled,
                             const QStringList& notes) const {
     if (m_context.arguments.isSet(u"yes"_s) || questions.isEmpty()) {

@@ -15,6 +15,8 @@ public:
     CommandPrompt(const CommandContext& context, QString source);
 
     void confirm(const QStringList& questions, const QString& cancelled, const QStringList& notes = {}) const;
+    // Whether confirm puts its questions, and so its notes, on the terminal.
+    bool asks() const;
 
 private:
     const CommandContext& m_context;

@@ -1,6 +1,7 @@
 #include "CliSession.h"
 #include "CommandPrompt.h"
 #include "Commands.h"
+#include "DatabaseBackup.h"
 #include "Output.h"
 #include "Terminal.h"
 #include "maintenance/datainit/DataInitCount.h"
@@ -40,17 +41,37 @@ QList<DataInitNode> moduleTree(Connection& connection, const QStringList& module
     return nodes;
 }
 
-// What a run over the same nodes would delete, per plan row and per module, counted without
-// deleting anything.
-void dryRun(CommandContext& context, const QList<DataInitNode>& nodes) {
-    QJsonArray plan;
-    qint64 total = 0;
-    for (const DataInitCount::Module& module :
-         DataInitCount(HostContext::instance().requireConnection()).count(nodes)) {
+// What a run over nodes would delete, per module, counted without deleting anything. A table
+// that cannot be counted raises in the words the run would end with there, undoing everything.
+QList<DataInitCount::Module> countRun(const QList<DataInitNode>& nodes) {
+    QList<DataInitCount::Module> modules =
+        DataInitCount(HostContext::instance().requireConnection()).count(nodes);
+    for (const DataInitCount::Module& module : modules) {
         if (!module.failedTable.isEmpty()) {
             throw ComError(ErrorNumber::Application, u"表"_s + module.failedTable + u"初始化失败!"_s,
                            u"init"_s);
         }
+    }
+    return modules;
+}
+
+// The rows each module would lose and their total, as the dialog shows them beside its tree.
+QStringList losses(const QList<DataInitNode>& nodes) {
+    QStringList lines;
+    qint64 total = 0;
+    for (const DataInitCount::Module& module : countRun(nodes)) {
+        total += module.rows;
+        lines << u"%1 将删除 %2 行"_s.arg(module.key).arg(module.rows);
+    }
+    lines << u"共将删除 %1 行"_s.arg(total);
+    return lines;
+}
+
+// What a run over the same nodes would delete, per plan row and per module.
+void dryRun(CommandContext& context, const QList<DataInitNode>& nodes) {
+    QJsonArray plan;
+    qint64 total = 0;
+    for (const DataInitCount::Module& module : countRun(nodes)) {
         total += module.rows;
         QJsonArray tables;
         for (const DataInitCount::Table& table : module.tables) {
@@ -65,6 +86,17 @@ void dryRun(CommandContext& context, const QList<DataInitNode>& nodes) {
     context.output.line(u"共 %1 行将被删除；试运行，没有删除任何数据。"_s.arg(total));
 }
 
+// The verified backup the dialog takes before its first deletion: its file. Without it nothing
+// is deleted.
+QString backUpFirst(CommandContext& context) {
+    try {
+        return DatabaseBackup(context.session, !context.output.json()).beforeDataInit().file;
+    } catch (const ComError& error) {
+        throw ComError(ErrorNumber::Application,
+                       u"数据库备份失败, 没有删除任何数据. "_s + error.description(), u"init"_s);
+    }
+}
+
 void init(CommandContext& context) {
     const QStringList modules = context.arguments.value(u"modules"_s).split(u',', Qt::SkipEmptyParts);
     if (modules.isEmpty()) {
@@ -77,7 +109,10 @@ void init(CommandContext& context) {
         dryRun(context, nodes);
         return;
     }
-    CommandPrompt(context, u"init"_s).confirm({u"是否进行数据初始化?"_s}, u"已取消，没有删除任何数据。"_s);
+    const CommandPrompt prompt(context, u"init"_s);
+    prompt.confirm({u"是否进行数据初始化?"_s}, u"已取消，没有删除任何数据。"_s,
+                   prompt.asks() ? losses(nodes) : QStringList());
+    const QString backup = context.arguments.isSet(u"no-backup"_s) ? QString() : backUpFirst(context);
     QString failedTable;
     {
         ProgressBar bar(u"数据初始化"_s, !context.output.json());
@@ -92,6 +127,10 @@ void init(CommandContext& context) {
         throw ComError(ErrorNumber::Application, u"表"_s + failedTable + u"初始化失败!"_s, u"init"_s);
     }
     context.output.line(u"数据初始化成功!"_s);
+    if (!backup.isEmpty()) {
+        context.output.set(u"backup"_s, backup);
+        context.output.line(u"初始化前的数据已保存在 "_s + backup);
+    }
 }
 
 void sizes(CommandContext& context) {
@@ -117,9 +156,10 @@ QList<Command> dataCommands() {
     return {
         {{u"init"_s,
           {},
-          u"数据初始化：在一个事务中删除所选模块的业务数据。"_s,
+          u"数据初始化：在一个事务中删除所选模块的业务数据；先备份数据库并校验备份，备份失败时不删除任何数据。"_s,
           {{u"modules"_s, u"KEY,..."_s, u"要初始化的模块(模块树中的键)，用逗号分隔"_s},
            {u"dry-run"_s, {}, u"只列出每个计划行和每个模块将删除的行数，不删除任何数据"_s},
+           {u"no-backup"_s, {}, u"删除前不备份数据库"_s},
            yesOption(u"不再询问，直接删除"_s)},
           0,
           0},

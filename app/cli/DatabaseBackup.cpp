@@ -3,6 +3,7 @@
 #include "CliSession.h"
 #include "Terminal.h"
 #include "maintenance/backup/BackupService.h"
+#include "maintenance/datainit/DataInitBackup.h"
 #include "platform/error/ComError.h"
 #include "shell/HostContext.h"
 
@@ -62,6 +63,12 @@ BackupRecord DatabaseBackup::backUp(const QString& file, BackupRecord::Kind kind
                        u"VerifyBackup"_s);
     }
     return record;
+}
+
+BackupRecord DatabaseBackup::beforeDataInit() {
+    DataInitBackup backup(m_session.connection(), HostContext::instance().DBName, m_session.settingsFile());
+    StepBars bars(m_showProgress);
+    return backup.take(bars.callback());
 }
 
 BackupContents DatabaseBackup::inspect(const QString& file) {

@@ -19,6 +19,10 @@ public:
     // the dialog remembers it; a backup that fails verification raises.
     BackupRecord backUp(const QString& file, BackupRecord::Kind kind);
 
+    // The verified backup a data initialisation takes first, as the dialog takes it; raises
+    // when there is none.
+    BackupRecord beforeDataInit();
+
     BackupContents inspect(const QString& file);
     // Restores from an inspected, restorable file; returns the safety copy taken first.
     QString restore(const BackupContents& contents);

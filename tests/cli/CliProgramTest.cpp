@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -210,6 +211,31 @@ TEST_F(CliProgramTest, BackupThenRestoreBringsTheDataBack) {
 
     EXPECT_EQ(run({u"restore"_s, path(u"missing.bak"_s), u"--yes"_s}), 1);
     EXPECT_EQ(failure().count(u'\n'), 0);
+}
+
+// A backup that defines what this system's backups never hold: none of it runs, and the command
+// says so even where --yes leaves no question to show it with.
+TEST_F(CliProgramTest, RestoreOfAFileThatHoldsSomethingUnexpectedSaysSoAndRunsNoneOfIt) {
+    const QString file = path(u"crafted.bak"_s);
+    runJson({u"backup"_s, u"--to"_s, file});
+    sqlite3* crafted = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &crafted), SQLITE_OK);
+    EXPECT_EQ(
+        sqlite3_exec(crafted,
+                     "CREATE VIEW Stall AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
+                     "SELECT x AS EndDate FROM n;"
+                     "INSERT INTO TrelTableAdd (Module_ID, TableName) VALUES ('PROD_JO', 'Stall')",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(crafted);
+
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(run({u"restore"_s, file, u"--yes"_s}), 0) << m_stderr.toStdString();
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_TRUE(m_stderr.split(u'\n').contains(u"注意:此文件含有意外的内容(视图 Stall)"_s))
+        << m_stderr.toStdString();
+    EXPECT_TRUE(m_stdout.startsWith(u"数据库恢复成功!"_s)) << m_stdout.toStdString();
 }
 
 TEST_F(CliProgramTest, OptionsWithTheDialogsConversionsAndChecks) {
@@ -635,8 +661,51 @@ TEST_F(CliProgramTest, InitDryRunCountsAndTheRunDeletesThem) {
     EXPECT_EQ(run({u"init"_s, u"--modules"_s, u"PROD_JO"_s}), 1); // no terminal to confirm on
 
     ASSERT_EQ(run({u"init"_s, u"--modules"_s, u"PROD_JO,MAT_PO"_s, u"--yes"_s}), 0) << m_stderr.toStdString();
-    EXPECT_EQ(m_stdout, u"数据初始化成功!\n"_s);
     EXPECT_EQ(runJson({u"init"_s, u"--modules"_s, u"PROD_JO,MAT_PO"_s, u"--dry-run"_s}).value(u"rows"_s), 0);
+}
+
+// On a terminal the question comes after the rows each module would lose; no answer, no change.
+TEST_F(CliProgramTest, InitOnATerminalShowsWhatEachModuleLosesBeforeItAsks) {
+    const QStringList modules{u"init"_s, u"--modules"_s, u"PROD_JO,MAT_PO"_s};
+    const QJsonObject plan = runJson(modules + QStringList{u"--dry-run"_s});
+    const QString shown = QString::fromUtf8(runOnTerminal(modules, "n\n")).remove(u'\r');
+    QStringList expected;
+    for (const auto& module : plan.value(u"plan"_s).toArray()) {
+        expected << u"%1 将删除 %2 行"_s.arg(module.toObject().value(u"module"_s).toString())
+                        .arg(module.toObject().value(u"rows"_s).toInteger());
+    }
+    expected << u"共将删除 %1 行"_s.arg(plan.value(u"rows"_s).toInteger());
+    for (const QString& line : expected) {
+        EXPECT_TRUE(shown.split(u'\n').contains(line)) << line.toStdString() << "\n" << shown.toStdString();
+    }
+    EXPECT_LT(shown.indexOf(expected.last()), shown.indexOf(u"是否进行数据初始化?"_s));
+    EXPECT_TRUE(shown.trimmed().endsWith(u"qensys: 已取消，没有删除任何数据。"_s)) << shown.toStdString();
+    EXPECT_EQ(runJson(modules + QStringList{u"--dry-run"_s}).value(u"rows"_s), plan.value(u"rows"_s));
+    EXPECT_TRUE(QDir(m_home.path()).entryList({u"*.bak"_s}, QDir::Files).isEmpty());
+}
+
+// As the dialog does, the run takes a verified backup first, beside the database, and names it;
+// only --no-backup says otherwise.
+TEST_F(CliProgramTest, InitBacksUpFirstUnlessToldNotToAndNamesTheBackup) {
+    const QStringList modules{u"init"_s, u"--modules"_s, u"PROD_JO"_s};
+    const QJsonValue rows = runJson(modules + QStringList{u"--dry-run"_s}).value(u"rows"_s);
+    ASSERT_GT(rows.toInteger(), 0);
+    ASSERT_EQ(run(modules + QStringList{u"--yes"_s}), 0) << m_stderr.toStdString();
+    const QStringList backups =
+        QDir(m_home.path()).entryList({u"QenSample-before-init-*.bak"_s}, QDir::Files);
+    ASSERT_EQ(backups.size(), 1);
+    const QString backup = path(backups.first());
+    EXPECT_EQ(m_stdout, u"数据初始化成功!\n初始化前的数据已保存在 "_s + backup + u"\n"_s);
+    // The backup holds what the run deleted.
+    ASSERT_EQ(runWith(QStringList{u"--db"_s, backup} + modules + QStringList{u"--dry-run"_s, u"--json"_s}),
+              0);
+    EXPECT_EQ(QJsonDocument::fromJson(m_stdout.toUtf8()).object().value(u"rows"_s), rows);
+
+    ASSERT_EQ(run({u"restore"_s, backup, u"--yes"_s}), 0) << m_stderr.toStdString();
+    const QJsonObject withoutBackup = runJson(modules + QStringList{u"--yes"_s, u"--no-backup"_s});
+    EXPECT_FALSE(withoutBackup.contains(u"backup"_s));
+    EXPECT_EQ(QDir(m_home.path()).entryList({u"QenSample-before-init-*.bak"_s}, QDir::Files), backups);
+    EXPECT_EQ(runJson(modules + QStringList{u"--dry-run"_s}).value(u"rows"_s), 0);
 }
 
 TEST_F(CliProgramTest, SizesAndPasswordChange) {

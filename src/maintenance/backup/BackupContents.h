@@ -16,6 +16,10 @@ struct BackupContents {
     QStringList missingTables;  // tables of the current database the file lacks (embedded)
     QString companyName;        // from the backup's Options (embedded)
     QString newestBusinessDate; // the newest date of its business data, "" when it has none (embedded)
+    // What the file defines that a backup of the current database does not hold, none of it run:
+    // "视图 X", "触发器 X", "虚拟表 X" (embedded).
+    QStringList unexpected;
+    bool readingCut = false; // reading the file's contents stopped at its time limit (embedded)
     bool verified = false;
     QString reason; // why it may not be restored; empty when it may
     // When the backup is of another database than the current one: which (shown in a second
@@ -26,6 +30,8 @@ struct BackupContents {
 
     // One line per fact, as the restore dialog shows them.
     QStringList lines() const;
+    // The line that names what is unexpected in the file (the last of lines() when there is any).
+    QString unexpectedLine() const;
 };
 
 } // namespace qensys

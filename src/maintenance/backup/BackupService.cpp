@@ -1,11 +1,11 @@
 #include "maintenance/backup/BackupService.h"
 
+#include "maintenance/backup/BackupContentsReader.h"
 #include "maintenance/backup/BackupStatement.h"
 #include "maintenance/backup/RestoreRunner.h"
 #include "platform/db/BackupDevice.h"
 #include "platform/db/Connection.h"
 #include "platform/error/ComError.h"
-#include "platform/services/SqlIdentifier.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,9 +39,9 @@ private:
 
 // The first field of a query's first row, "" when there is none or the query fails (a table
 // the file does not have).
-QString firstField(Connection& connection, const QString& sql, const QVariantList& params = {}) {
+QString firstField(Connection& connection, const QString& sql) {
     try {
-        Recordset rows = connection.execute(sql, params);
+        Recordset rows = connection.execute(sql);
         return rows.eof() ? QString() : rows.text(rows.columns().first());
     } catch (const ComError&) {
         return {};
@@ -50,41 +50,6 @@ QString firstField(Connection& connection, const QString& sql, const QVariantLis
 
 QString companyOf(Connection& connection) {
     return firstField(connection, u"SELECT Data FROM Options WHERE Name = 'CompanyName'"_s).trimmed();
-}
-
-// The newest date of the business data: the date columns of the tables the deletion plan lists
-// as business data, dates after the backup itself (planned deliveries) left out.
-QString newestBusinessDate(Connection& backup, const QDateTime& taken) {
-    QStringList tables;
-    try {
-        Recordset plan = backup.execute(u"SELECT DISTINCT TableName FROM TrelTableAdd"_s);
-        for (; !plan.eof(); plan.moveNext()) {
-            tables << plan.text(u"TableName"_s).trimmed();
-        }
-    } catch (const ComError&) {
-        return {};
-    }
-    const QString limit = taken.toString(u"yyyy-MM-dd HH:mm:ss"_s);
-    QString newest;
-    for (const QString& table : tables) {
-        QStringList columns;
-        try {
-            columns = backup.execute(u"SELECT * FROM "_s + bracketName(table) + u" WHERE 1 = 0"_s).columns();
-        } catch (const ComError&) {
-            continue;
-        }
-        for (const QString& column : columns) {
-            if (!column.endsWith(u"Date"_s, Qt::CaseInsensitive)) {
-                continue;
-            }
-            const QString name = bracketName(column);
-            const QString date = firstField(
-                backup, u"SELECT MAX(%1) AS D FROM %2 WHERE %1 <= ?"_s.arg(name, bracketName(table)),
-                {limit});
-            newest = std::max(newest, date.left(10));
-        }
-    }
-    return newest;
 }
 
 } // namespace
@@ -200,10 +165,13 @@ void BackupService::readServerTarget(BackupTarget& target) {
 }
 
 void BackupService::backUp(const QString& file) {
+    backUpWith(BackupStatement::build(m_database, file.trimmed(), true));
+}
+
+void BackupService::backUpWith(const QString& statement) {
     if (m_connection.backend() == Connection::Backend::Embedded) {
         identity(); // kept in the database before it is copied, so that the backup carries it
     }
-    const QString statement = BackupStatement::build(m_database, file.trimmed(), true);
     m_connection.setCommandTimeout(BackupTimeout);
     run(Step::Backup, statement);
 }
@@ -264,6 +232,17 @@ BackupRecord BackupService::backUpVerified(const QString& file, BackupRecord::Ki
     return verifyAndRecord(file, kind);
 }
 
+QString BackupService::copyOnlyStatement(const QString& file) const {
+    return m_connection.backend() == Connection::Backend::Embedded
+               ? BackupStatement::build(m_database, file, true)
+               : BackupStatement::copyOnly(m_database, file);
+}
+
+BackupRecord BackupService::backUpCopyOnlyVerified(const QString& file) {
+    backUpWith(copyOnlyStatement(file.trimmed()));
+    return verifyAndRecord(file, BackupRecord::Kind::Immediate);
+}
+
 BackupContents BackupService::inspect(const QString& file) {
     BackupContents contents;
     contents.file = file.trimmed();
@@ -297,21 +276,11 @@ BackupContents BackupService::inspect(const QString& file) {
 // A backup of the embedded database carries the identity of the database it was taken of; one
 // from before databases kept their identity is told by its company name.
 void BackupService::readEmbeddedContents(BackupContents& contents) {
-    std::unique_ptr<Connection> backup;
-    try {
-        backup = m_connection.openPeer(contents.file, Connection::Access::ReadOnly);
-    } catch (const ComError&) {
+    BackupContentsReader reader(m_connection);
+    if (!reader.read(contents) || !contents.missingTables.isEmpty()) {
         return;
     }
-    if (!backup) {
-        return;
-    }
-    contents.companyName = companyOf(*backup);
-    contents.newestBusinessDate = newestBusinessDate(*backup, contents.time);
-    if (!contents.missingTables.isEmpty()) {
-        return;
-    }
-    const DatabaseIdentity held = DatabaseIdentity::keptIn(*backup);
+    const DatabaseIdentity held = reader.keptIdentity();
     if (held.isEmpty()) {
         if (contents.companyName != companyOf(m_connection)) {
             contents.otherDatabase = u"公司 \"%1\""_s.arg(contents.companyName);

@@ -67,6 +67,11 @@ public:
     // backUp, then verifyAndRecord.
     BackupRecord backUpVerified(const QString& file, BackupRecord::Kind kind = BackupRecord::Kind::Immediate);
 
+    // backUpVerified for a backup taken before a change (a data initialisation), which leaves
+    // the server's backup chain as it is (COPY_ONLY): the site's next differential backup still
+    // builds on its own last full backup. Command time-out as backUp.
+    BackupRecord backUpCopyOnlyVerified(const QString& file);
+
     // What file holds, verification included; raises nothing for a bad file.
     BackupContents inspect(const QString& file);
 
@@ -83,6 +88,10 @@ public:
 private:
     void report(Step step, qint64 done, qint64 total) const;
     void run(Step step, const QString& sql);
+    // Runs the backup statement, with backUp's command time-out.
+    void backUpWith(const QString& statement);
+    // The statement of a copy-only backup into file; the embedded database has no backup chain.
+    QString copyOnlyStatement(const QString& file) const;
     // Why file fails verification; "" when it passes.
     QString verificationFailure(const QString& file);
     void readEmbeddedContents(BackupContents& contents);

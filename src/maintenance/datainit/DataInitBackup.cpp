@@ -69,7 +69,7 @@ BackupRecord DataInitBackup::take(const BackupService::Progress& progress) {
     const CommandTimeoutScope timeout(m_connection, m_connection.commandTimeout());
     BackupService service(m_connection, m_database);
     service.setProgress(progress);
-    BackupRecord record = service.backUpVerified(file);
+    BackupRecord record = service.backUpCopyOnlyVerified(file);
     record.store(m_iniPath, m_database);
     if (!record.verified) {
         throw ComError(ErrorNumber::Application,

@@ -13,7 +13,7 @@ class Connection;
 // The backup a data initialisation takes after its question and before its first deletion: an
 // immediate, verified backup into a file named after the database and the time, in the folder
 // kept in the settings file (section "DataInit", key "BackupFolder"), beside the database when
-// none is kept.
+// none is kept. On the server it is copy-only, outside the site's chain of differential backups.
 class DataInitBackup {
 public:
     DataInitBackup(Connection& connection, QString database, QString iniPath);

@@ -190,7 +190,8 @@ void FrmDataInit::onOk() {
     if (!Messages::ask(QStringLiteral("是否进行数据初始化?"), QStringLiteral("询问?"), MessageAnswer::No)) {
         return;
     }
-    if (ChkBackupFirst->isChecked() && !backUpFirst()) {
+    QString backupFile;
+    if (ChkBackupFirst->isChecked() && !backUpFirst(backupFile)) {
         return;
     }
     const QList<QTreeWidgetItem*> nodes = nodesInOrder();
@@ -204,7 +205,11 @@ void FrmDataInit::onOk() {
             run.run(DeletionPreview::walkOf(TreeView1), [this] { advanceProgress(); });
         if (failedTable.isEmpty()) {
             advanceProgress();
-            Messages::information(QStringLiteral("数据初始化成功!"), QStringLiteral("提示!"));
+            Messages::information(
+                QStringLiteral("数据初始化成功!") +
+                    (backupFile.isEmpty() ? QString()
+                                          : QStringLiteral("\r\n初始化前的数据库已备份到:\r\n") + backupFile),
+                QStringLiteral("提示!"));
         } else {
             Messages::critical(QStringLiteral("表") + failedTable + QStringLiteral("初始化失败!"),
                                QStringLiteral("提示!"));
@@ -216,7 +221,7 @@ void FrmDataInit::onOk() {
     m_preview->refresh();
 }
 
-bool FrmDataInit::backUpFirst() {
+bool FrmDataInit::backUpFirst(QString& file) {
     QString reason;
     try {
         const HourglassPointer hourglass;
@@ -228,6 +233,7 @@ bool FrmDataInit::backUpFirst() {
         const BackupRecord record = backup.take(BackupProgress->callback());
         BackupProgress->finish();
         ChkBackupFirst->setToolTip(record.line());
+        file = record.file;
         return true;
     } catch (...) {
         reason = pendingError().description();

@@ -34,8 +34,9 @@ private:
     void onNodeCheck(QTreeWidgetItem* node);
     void onSelectAll();
     void onOk();
-    // The verified backup the run takes first; false, with the reason shown, when there is none.
-    bool backUpFirst();
+    // The verified backup the run takes first, into file; false, with the reason shown, when
+    // there is none.
+    bool backUpFirst(QString& file);
     void onTimer();
     void advanceProgress();
     QList<QTreeWidgetItem*> nodesInOrder() const;

@@ -68,7 +68,10 @@ public:
 
     // Another connection of the same backend and login to another database: on SQL Server a
     // database of the same server (master, for a restore), on the embedded backend another
-    // database file. nullptr when the backend cannot open one.
+    // database file. nullptr when the backend cannot open one. ReadOnly is for a file from
+    // outside (a backup being inspected): the embedded backend reads it as it lies on disk,
+    // writes nothing into it or beside it, refuses to run its views and lets its schema call
+    // only harmless functions; a virtual table it declares is still read when named.
     enum class Access { ReadWrite, ReadOnly };
     virtual std::unique_ptr<Connection> openPeer(const QString& database, Access access) const {
         Q_UNUSED(database);

@@ -12,6 +12,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
+#include <QUrl>
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -60,6 +61,15 @@ bool needsSqlServer(const QList<SqlToken>& tokens) {
     });
 }
 
+// Before the first read of a file from outside: none of its views runs, its schema (CHECK
+// constraints, generated columns, index expressions) may call only harmless functions, and
+// nothing may write through the file's own structures.
+void distrustSchema(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+}
+
 ComError openError(const QString& path, const QString& reason) {
     return {ErrorNumber::CommandRefused,
             QStringLiteral("数据库文件 \"%1\" 无法打开: %2").arg(QDir::toNativeSeparators(path), reason),
@@ -85,9 +95,15 @@ SqliteConnection::SqliteConnection(const QString& filePath, Mode mode, QObject* 
 
 void SqliteConnection::openDatabase() {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    m_db.setDatabaseName(m_filePath);
     if (m_readOnly) {
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        // As the file lies on disk: no lock, no journal, no -shm or -wal written beside it.
+        m_db.setDatabaseName(QStringLiteral("file://") +
+                             QString::fromLatin1(QUrl::toPercentEncoding(
+                                 QFileInfo(m_filePath).absoluteFilePath(), QByteArrayLiteral("/"))) +
+                             QStringLiteral("?mode=ro&immutable=1"));
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    } else {
+        m_db.setDatabaseName(m_filePath);
     }
     if (!m_db.open()) {
         const ComError error =
@@ -96,6 +112,9 @@ void SqliteConnection::openDatabase() {
         throw error;
     }
     sqlite3* db = handle();
+    if (m_readOnly) {
+        distrustSchema(db);
+    }
     // The first read may already meet another program's lock (a restore under way).
     sqlite3_busy_handler(db, &SqliteConnection::busy, this);
     // Opening succeeds on any file; the first read tells a database from anything else.

@@ -31,7 +31,8 @@ public:
     // when it cannot be opened or is not a database.
     explicit SqliteConnection(const QString& filePath, bool create = false, QObject* parent = nullptr)
         : SqliteConnection(filePath, create ? Mode::Create : Mode::Existing, parent) {}
-    // Opens an existing database file for reading only.
+    // Opens an existing database file from outside (a backup being inspected) for reading only:
+    // see Connection::Access::ReadOnly.
     static std::unique_ptr<SqliteConnection> openReadOnly(const QString& filePath);
     ~SqliteConnection() override;
 

@@ -5,7 +5,9 @@
 #include "shell/System.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QLineEdit>
+#include <sqlite3.h>
 
 namespace qensys::test {
 
@@ -41,6 +43,23 @@ void BackupDialogTest::click(QDialog& dialog, const QString& name) {
     if (auto* button = control<QAbstractButton>(dialog, name)) {
         button->click();
     }
+}
+
+void BackupDialogTest::craft(const QString& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error != nullptr ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+void BackupDialogTest::addStallingView(const QString& file) {
+    craft(file,
+          "CREATE VIEW Stall AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
+          "SELECT x AS EndDate FROM n;"
+          "INSERT INTO TrelTableAdd (Module_ID, TableName, DisplayIndex) VALUES ('PROD_JO', 'Stall', 9)");
 }
 
 } // namespace qensys::test

@@ -30,6 +30,13 @@ protected:
     }
     static void setText(QDialog& dialog, const QString& name, const QString& text);
     static void click(QDialog& dialog, const QString& name);
+
+    // Runs sql (any number of statements) on the database file as another program would: what
+    // a crafted file can hold.
+    static void craft(const QString& file, const char* sql);
+    // A view that never ends, named in the backup's deletion plan so that reading the newest
+    // business date of file would run it.
+    static void addStallingView(const QString& file);
 };
 
 } // namespace qensys::test

@@ -7,8 +7,10 @@
 #include "platform/error/ComError.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
@@ -123,6 +125,65 @@ TEST_F(BackupServiceTest, InspectShowsWhatABackupHolds) {
     const BackupContents foreign = service().inspect(damagedCopy(1));
     EXPECT_FALSE(foreign.restorable());
     EXPECT_TRUE(foreign.lines().join(u'\n').contains(u"不是可用的备份文件"_s));
+}
+
+// Nothing a backup file defines runs while it is inspected, whatever its tables and its plan name:
+// its views, triggers and virtual tables are left alone and named as unexpected, and reading its
+// tables keeps to a short time limit.
+TEST_F(BackupServiceTest, InspectingRunsNothingTheFileDefinesAndKeepsToATimeLimit) {
+    service().backUp(m_backup);
+    const QString crafted = folder() + u"crafted.bak"_s;
+    const struct {
+        const char* name;
+        std::function<void()> craft;
+        bool restorable;
+        QString company;
+        QString shown;
+    } cases[] = {
+        {"a view that never ends, named in the plan", [&] { addStallingView(crafted); }, true, company(),
+         u"注意:此文件含有意外的内容(视图 Stall)"_s},
+        {"the options a view that never ends",
+         [&] {
+             craft(crafted, "DROP TABLE Options; CREATE VIEW Options AS WITH RECURSIVE n(x) AS (SELECT 1 "
+                            "UNION ALL SELECT x + 1 FROM n) SELECT 'CompanyName' AS Name, x AS Data FROM n");
+         },
+         false, QString(), u"注意:此文件含有意外的内容(视图 Options)"_s},
+        {"a trigger, and a virtual table named in the plan",
+         [&] {
+             craft(crafted,
+                   "CREATE TRIGGER Tell AFTER UPDATE ON Options BEGIN UPDATE Options SET Data = 'x'; END;"
+                   "CREATE VIRTUAL TABLE Notes USING fts4(EndDate);"
+                   "INSERT INTO TrelTableAdd (Module_ID, TableName) VALUES ('PROD_JO', 'Notes')");
+         },
+         true, company(), u"注意:此文件含有意外的内容(触发器 Tell,虚拟表 Notes)"_s},
+        {"a plain table whose date takes long to compute",
+         [&] {
+             // Filled with a cheap column, then given the costly one: the rows stay as they are.
+             craft(crafted,
+                   "CREATE TABLE Slow (Id INTEGER PRIMARY KEY, EndDate AS (Id));"
+                   "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 10000)"
+                   " INSERT INTO Slow (Id) SELECT x FROM n;"
+                   "INSERT INTO TrelTableAdd (Module_ID, TableName) VALUES ('PROD_JO', 'Slow');"
+                   "PRAGMA writable_schema = ON;"
+                   "UPDATE sqlite_master SET sql = 'CREATE TABLE Slow (Id INTEGER PRIMARY KEY, EndDate AS"
+                   " (substr(replace(hex(zeroblob(100000 + Id)), ''0'', ''1''), 1, 10)))'"
+                   " WHERE name = 'Slow'");
+         },
+         true, company(), u"最新业务日期: (3 秒内未能读完)"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(crafted);
+        ASSERT_TRUE(QFile::copy(m_backup, crafted));
+        c.craft();
+        QElapsedTimer clock;
+        clock.start();
+        const BackupContents contents = service().inspect(crafted);
+        EXPECT_LT(clock.elapsed(), 8000);
+        EXPECT_EQ(contents.restorable(), c.restorable) << contents.reason.toStdString();
+        EXPECT_EQ(contents.companyName, c.company);
+        EXPECT_TRUE(contents.lines().contains(c.shown)) << contents.lines().join(u'\n').toStdString();
+    }
 }
 
 // Which database a backup is of, the database itself says, not its company name: a company

@@ -10,6 +10,7 @@
 #include "shell/trelSystemType.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -163,6 +164,24 @@ TEST_F(FrmRestoreTest, AChosenFileShowsWhatItHoldsBeforeAnythingIsAsked) {
              {u"大小: "_s, u"本系统数据库: 是"_s, u"公司名称: "_s, u"最新业务日期: "_s, u"校验: 已校验"_s}) {
             EXPECT_TRUE(shown.contains(part)) << shown.toStdString();
         }
+    });
+    EXPECT_TRUE(messages().shown().isEmpty());
+}
+
+// A file that defines what a backup of this system does not is described as such, and choosing it
+// runs none of it.
+TEST_F(FrmRestoreTest, AChosenFileThatHoldsSomethingUnexpectedSaysSoAtOnce) {
+    addStallingView(m_backup);
+    FileChooser::setCurrent(std::make_unique<ScriptedFileChooser>(m_backup));
+    open(trelSysRestore, [&](QDialog& dialog) {
+        QElapsedTimer clock;
+        clock.start();
+        click(dialog, u"CmdSelFile"_s);
+        EXPECT_LT(clock.elapsed(), 8000);
+        const QStringList shown = control<QLabel>(dialog, u"LblBackupContents"_s)->text().split(u'\n');
+        EXPECT_TRUE(shown.contains(u"注意:此文件含有意外的内容(视图 Stall)"_s))
+            << shown.join(u'\n').toStdString();
+        EXPECT_TRUE(shown.contains(u"校验: 已校验"_s));
     });
     EXPECT_TRUE(messages().shown().isEmpty());
 }

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -378,6 +379,12 @@ TEST_F(DataInitTest, BacksUpFirstBesideTheDatabaseOrIntoTheFolderKeptInTheSettin
     });
     const QStringList inKept = kept.entryList(backups, QDir::Files);
     ASSERT_EQ(inKept.size(), 1);
+    // The success message names the backup.
+    EXPECT_EQ(messages().shown().at(1).text,
+              QStringLiteral("数据初始化成功!\r\n初始化前的数据库已备份到:\r\n") + folder() + beside.first());
+    EXPECT_EQ(messages().shown().at(3).text,
+              QStringLiteral("数据初始化成功!\r\n初始化前的数据库已备份到:\r\n") +
+                  kept.filePath(inKept.first()));
     {
         SqliteConnection backup(kept.filePath(inKept.first()));
         EXPECT_EQ(rowCount(backup, QStringLiteral("Wages")), 2);
@@ -385,6 +392,43 @@ TEST_F(DataInitTest, BacksUpFirstBesideTheDatabaseOrIntoTheFolderKeptInTheSettin
     EXPECT_EQ(rowCount(connection(), QStringLiteral("Wages")), 0);
     EXPECT_EQ(shown(), QStringList({"询问?: 是否进行数据初始化?", "提示!: 数据初始化成功!",
                                     "询问?: 是否进行数据初始化?", "提示!: 数据初始化成功!"}));
+}
+
+// On the server the backup taken first is copy-only, so that it does not become the base of the
+// site's differential backups; it goes beside the data file and is verified before the run.
+TEST_F(DataInitTest, OnTheServerTheBackupFirstIsCopyOnlyAndVerified) {
+    RecordingConnection recording;
+    recording.setDatabaseName(QStringLiteral("Prod"));
+    recording.scriptResult(
+        QStringLiteral("sys.database_files"),
+        Recordset({QStringLiteral("physical_name")}, {{QStringLiteral("D:\\Data's\\Prod.mdf")}}));
+    system().setConnect(&recording);
+    system().setDBName(QStringLiteral("Prod"));
+    withDialog([&](QDialog& dialog) { click(dialog, "CmdOK"); });
+
+    const QStringList& sent = recording.statements();
+    const qsizetype first =
+        sent.indexOf(QStringLiteral("SELECT TOP 1 physical_name FROM sys.database_files WHERE type = 0"));
+    ASSERT_GE(first, 0) << sent.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(sent.size(), first + 6) << sent.join(QLatin1Char('\n')).toStdString();
+    const QRegularExpression name(QStringLiteral(R"(^D:\\Data's\\Prod-before-init-\d{8}-\d{6}\.bak$)"));
+    const QString file = sent.at(first + 1)
+                             .section(QStringLiteral("N'"), 1)
+                             .section(QStringLiteral("' WITH"), 0, 0)
+                             .replace(QStringLiteral("''"), QStringLiteral("'"));
+    EXPECT_TRUE(name.match(file).hasMatch()) << file.toStdString();
+    QString literal = file;
+    literal.replace(QStringLiteral("'"), QStringLiteral("''"));
+    const QStringList expected{
+        QStringLiteral("BACKUP DATABASE [Prod] TO DISK = N'") + literal +
+            QStringLiteral("' WITH COPY_ONLY, INIT"),
+        QStringLiteral("RESTORE VERIFYONLY FROM DISK = N'") + literal + QStringLiteral("'"),
+        QStringLiteral("RESTORE HEADERONLY FROM DISK = N'") + literal + QStringLiteral("'"),
+        QStringLiteral("BEGIN TRANSACTION"), QStringLiteral("COMMIT TRANSACTION")};
+    EXPECT_EQ(sent.mid(first + 1).join(QLatin1Char('\n')), expected.join(QLatin1Char('\n')));
+    EXPECT_EQ(recording.commandTimeout(), 30);
+    EXPECT_EQ(messages().shown().last().text,
+              QStringLiteral("数据初始化成功!\r\n初始化前的数据库已备份到:\r\n") + file);
 }
 
 TEST_F(DataInitTest, WhenTheBackupFailsNothingIsDeletedAndTheReasonIsShown) {
@@ -509,6 +553,7 @@ TEST_F(DataInitTest, WithoutGroupsTheTreeStaysEmptyAndAnEmptyRunSucceeds) {
     });
     EXPECT_EQ(recording.statements().mid(1), QStringList({"BEGIN TRANSACTION", "COMMIT TRANSACTION"}));
     EXPECT_EQ(shown(), QStringList({"询问?: 是否进行数据初始化?", "提示!: 数据初始化成功!"}));
+    EXPECT_EQ(messages().shown().last().text, QStringLiteral("数据初始化成功!")); // no backup to name
 }
 
 TEST_F(DataInitTest, ADuplicateKeyKeepsTheNodesLoadedSoFar) {

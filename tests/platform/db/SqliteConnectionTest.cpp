@@ -4,6 +4,7 @@
 #include "platform/error/ComError.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -272,6 +273,55 @@ TEST_F(SqliteConnectionTest, RefusesAFileThatIsNotADatabaseWithoutChangingIt) {
     QFile in(file);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     EXPECT_EQ(in.readAll(), content);
+}
+
+// A file from outside, opened read-only to be inspected, is read as it lies on disk whatever its
+// name: nothing is written into it or beside it (a WAL file leaves no -shm or -wal), and none of
+// its views runs.
+TEST_F(SqliteConnectionTest, APeerOpenedReadOnlyRunsNoViewAndWritesNothing) {
+    const QStringList names{QStringLiteral("plain.bak"), QStringLiteral("blank %41 ?x=1&mode=rw #part.bak"),
+                            QStringLiteral("引号'\"换行\n.bak")};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QDir folder(path(QStringLiteral("peer-%1").arg(names.indexOf(name))));
+        ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+        const QString file = folder.filePath(name);
+        {
+            SqliteConnection source(file, true);
+            source.execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+            source.execute(QStringLiteral("CREATE TABLE T (x int)"));
+            source.execute(QStringLiteral("INSERT INTO T VALUES (4)"));
+            source.execute(QStringLiteral("CREATE VIEW Endless AS WITH RECURSIVE c(x) AS "
+                                          "(SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c"));
+        }
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray before = in.readAll();
+        in.close();
+        const QStringList beside = folder.entryList(QDir::Files);
+        ASSERT_EQ(beside.size(), 1);
+        {
+            const std::unique_ptr<Connection> peer = m_db->openPeer(file, Connection::Access::ReadOnly);
+            ASSERT_NE(peer, nullptr);
+            peer->setCommandTimeout(2);
+            EXPECT_EQ(peer->execute(QStringLiteral("SELECT x FROM T")).text(QStringLiteral("x")),
+                      QStringLiteral("4"));
+            QElapsedTimer clock;
+            clock.start();
+            try {
+                peer->execute(QStringLiteral("SELECT max(x) FROM Endless"));
+                ADD_FAILURE() << "the view ran";
+            } catch (const ComError& error) {
+                EXPECT_NE(error.number(), ErrorNumber::QueryTimeout) << error.what();
+            }
+            EXPECT_LT(clock.elapsed(), 1000);
+            EXPECT_THROW(peer->execute(QStringLiteral("INSERT INTO T VALUES (5)")), ComError);
+            EXPECT_EQ(folder.entryList(QDir::Files).join(QLatin1Char('|')).toStdString(),
+                      beside.join(QLatin1Char('|')).toStdString());
+        }
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_EQ(in.readAll(), before);
+    }
 }
 
 TEST_F(SqliteConnectionTest, DoesNotCreateAMissingFileUnlessAsked) {
