@@ -1,11 +1,18 @@
-// Embedded backup, its verification and restore of a database of about 500 MB, beside a plain
-// copy of the same file (the physical limit), the same copy flushed to disk (what replacing the
-// file by a renamed copy costs), and the sqlite3 shell's .backup and .restore. Every figure is the
-// median of 5 runs; the verification is compared with the backup it follows, the backup with the
-// flushed copy also round by round, the restore that keeps a safety copy with the restore alone.
-// Opt-in: configure with `cmake --preset bench`, build `BackupBench`, run it. Data goes under
-// /tmp/qensys-bench (QENSYS_BENCH_DIR overrides); the database is made once and kept for later runs.
-#include "maintenance/backup/BackupService.h"
+// Backup and restore timed as a user starts them: whole runs of the command line, each beside
+// the sqlite3 shell doing the same into the same place, round by round.
+//   backup:  `qensys backup --to NEW` (the copy, its verification, the record) beside
+//            `sqlite3 LIVE ".backup NEW"`, both into a file that does not exist yet;
+//   restore: `qensys restore FILE --yes` (the check of FILE, the safety copy, the restore) beside
+//            `sqlite3 LIVE ".restore FILE"`, both into the same live database;
+//   sample:  `qensys backup --to NEW` of the demo host's sample database beside `.backup`.
+// Also shown: cp + sync of the live file (what any copy made durable costs) beside the whole
+// backup and beside the copy alone (the BACKUP DATABASE statement on an open connection, which
+// copies in a child process, flushes and renames), and the peak resident memory of each qensys run.
+// Opt-in: configure with `cmake --preset bench`, build, run `build-bench/bench/BackupBench`.
+// Environment: QENSYS_BENCH_DIR (default /tmp/qensys-bench) for the data, QENSYS_BENCH_MB
+// (default 500) for the size of the live database, made once and kept; QENSYS_BENCH_ROUNDS
+// (default 5) rounds of the large comparisons, at least 21 of the sample's.
+#include "SideBySide.h"
 #include "maintenance/backup/BackupStatement.h"
 #include "platform/db/SqliteConnection.h"
 
@@ -13,25 +20,34 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
-#include <map>
+#include <fcntl.h>
 #include <memory>
+#include <spawn.h>
 #include <sqlite3.h>
-#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <vector>
+
+extern char** environ; // NOLINT(readability-redundant-declaration): posix_spawn's environment
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qint64 TargetBytes = 500LL * 1024 * 1024;
 constexpr int RowBytes = 16 * 1024;
-// Small rows that, with their index, fill the other half of the target.
-constexpr int TicketRows = 2000000;
+// Small rows that, with their index, fill about half of 500 MB.
+constexpr int TicketRowsPer500MB = 2000000;
+constexpr int SampleRounds = 21;
+
+int environmentNumber(const char* name, int fallback) {
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : fallback;
+}
 
 QString benchDir() {
     QString dir = qEnvironmentVariable("QENSYS_BENCH_DIR", u"/tmp/qensys-bench"_s);
@@ -39,213 +55,255 @@ QString benchDir() {
     return dir;
 }
 
-QString livePath() {
-    return benchDir() + u"/live.db"_s;
+qint64 targetBytes() {
+    return qint64{environmentNumber("QENSYS_BENCH_MB", 500)} * 1024 * 1024;
 }
-QString backupPath() {
-    return benchDir() + u"/embedded.bak"_s;
+
+int rounds() {
+    return environmentNumber("QENSYS_BENCH_ROUNDS", 5);
+}
+
+QString in(const QString& name) {
+    return benchDir() + u'/' + name;
+}
+
+QString livePath() {
+    return in(u"live-%1MB.db"_s.arg(targetBytes() >> 20));
+}
+
+QString qensysProgram() {
+    return qEnvironmentVariable("QENSYS_BENCH_CLI",
+                                QCoreApplication::applicationDirPath() + u"/../bin/qensys"_s);
+}
+
+struct Run {
+    double seconds = 0;
+    long peakKiB = 0; // the program's peak resident memory
+};
+
+// Runs a program to its end, its output discarded; its wall time and peak resident memory.
+Run run(const QStringList& arguments) {
+    std::vector<QByteArray> bytes;
+    for (const QString& argument : arguments) {
+        bytes.push_back(QFile::encodeName(argument));
+    }
+    std::vector<char*> argv;
+    for (QByteArray& argument : bytes) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    if (posix_spawnp(&child, argv.front(), &actions, nullptr, argv.data(), environ) != 0) {
+        qFatal("cannot start %s", argv.front());
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        qFatal("%s failed", qPrintable(arguments.join(u' ')));
+    }
+    return {took.count(), usage.ru_maxrss};
+}
+
+QStringList qensys(const QString& database, const QStringList& command) {
+    return QStringList{qensysProgram(), u"--db"_s, database, u"--app-dir"_s, benchDir()} + command;
 }
 
 // The database under test, filled once: half of it large rows of incompressible data, half
-// small business rows with an index (the pages an integrity check works hardest on).
-qensys::SqliteConnection& live() {
-    static std::unique_ptr<qensys::SqliteConnection> connection = [] {
-        const bool fresh = QFileInfo(livePath()).size() < TargetBytes;
-        if (fresh) {
-            QFile::remove(livePath());
-        }
-        auto opened = std::make_unique<qensys::SqliteConnection>(livePath(), true);
-        if (fresh) {
-            const QString numbers =
-                u"(WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
-                u"SELECT x FROM n)"_s;
-            const QString payload =
-                u"INSERT INTO Payload (Data) SELECT randomblob(%1) FROM "_s.arg(RowBytes) +
-                numbers.arg(TargetBytes / 2 / RowBytes);
-            const QString tickets =
-                u"INSERT INTO WorkTicket SELECT printf('T%08d', x), printf('E%04d', x % 5000), x % 100, "
-                u"date('2024-01-01', '+' || (x % 700) || ' days'), hex(randomblob(24)) FROM "_s +
-                numbers.arg(TicketRows);
-            sqlite3_exec(opened->handle(),
-                         "CREATE TABLE Options (Name TEXT PRIMARY KEY, Data TEXT);"
-                         "INSERT INTO Options VALUES ('CompanyName', 'Bench');"
-                         "CREATE TABLE Payload (Id INTEGER PRIMARY KEY, Data BLOB);"
-                         "CREATE TABLE WorkTicket (Ticket_No TEXT PRIMARY KEY, EmployeeNo TEXT, Qty INT, "
-                         "RegDate TEXT, Note TEXT);"
-                         "CREATE INDEX WorkTicketByEmployee ON WorkTicket (EmployeeNo, RegDate);",
-                         nullptr, nullptr, nullptr);
-            for (const QString& fill : {payload, tickets}) {
-                sqlite3_exec(opened->handle(), fill.toUtf8().constData(), nullptr, nullptr, nullptr);
+// small business rows with an index (the pages a check works hardest on), and a deletion plan
+// that names the tickets as business data.
+void makeLive() {
+    if (QFileInfo(livePath()).size() >= targetBytes()) {
+        return;
+    }
+    QFile::remove(livePath());
+    qensys::SqliteConnection db(livePath(), true);
+    const QString numbers = u"(WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
+                            u"SELECT x FROM n)"_s;
+    const qint64 tickets = TicketRowsPer500MB * (targetBytes() >> 20) / 500;
+    const QString script =
+        u"CREATE TABLE Options (Name TEXT PRIMARY KEY, Data TEXT);"
+        u"INSERT INTO Options VALUES ('CompanyName', 'Bench');"
+        u"CREATE TABLE TrelTableAdd (Module_ID TEXT, TableName TEXT, MainTable TEXT, KeyColumn TEXT, "
+        u"SqlWhere TEXT, DisplayIndex INTEGER);"
+        u"INSERT INTO TrelTableAdd VALUES ('PROD', 'WorkTicket', NULL, '', '', 1);"
+        u"CREATE TABLE Payload (Id INTEGER PRIMARY KEY, Data BLOB);"
+        u"CREATE TABLE WorkTicket (Ticket_No TEXT PRIMARY KEY, EmployeeNo TEXT, Qty INT, RegDate TEXT, "
+        u"Note TEXT);"
+        u"CREATE INDEX WorkTicketByEmployee ON WorkTicket (EmployeeNo, RegDate);"
+        u"INSERT INTO Payload (Data) SELECT randomblob(%1) FROM %2;"
+        u"INSERT INTO WorkTicket SELECT printf('T%08d', x), printf('E%04d', x % 5000), x % 100, "
+        u"date('2024-01-01', '+' || (x % 700) || ' days'), hex(randomblob(24)) FROM %3;"_s.arg(
+            QString::number(RowBytes), numbers.arg(targetBytes() / 2 / RowBytes), numbers.arg(tickets));
+    if (sqlite3_exec(db.handle(), script.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        qFatal("cannot fill %s: %s", qPrintable(livePath()), sqlite3_errmsg(db.handle()));
+    }
+}
+
+void removeSafetyCopies() {
+    const QFileInfo live(livePath());
+    QDir folder = live.absoluteDir();
+    for (const QString& name : folder.entryList({live.completeBaseName() + u"-before-restore-*"_s})) {
+        folder.remove(name);
+    }
+}
+
+void removeBackup(const QString& file) {
+    QFile::remove(file);
+    QFile::remove(file + u".qensys.json"_s);
+}
+
+// Every round runs the reference, then the subject (the other way round every second round);
+// each run is prepared by its own untimed step.
+template <typename Prepare>
+void sideBySide(benchmark::State& state, bench::SideBySide& figures, const QStringList& subject,
+                const QStringList& reference, Prepare prepare) {
+    long peakKiB = 0;
+    int round = 0;
+    for (auto _ : state) {
+        Run subjectRun;
+        Run referenceRun;
+        for (const bool subjectFirst : {round % 2 == 1, round % 2 == 0}) {
+            prepare();
+            if (subjectFirst) {
+                subjectRun = run(subject);
+                peakKiB = std::max(peakKiB, subjectRun.peakKiB);
+            } else {
+                referenceRun = run(reference);
             }
         }
-        return opened;
-    }();
-    return *connection;
+        ++round;
+        figures.add(subjectRun.seconds, referenceRun.seconds);
+        state.SetIterationTime(subjectRun.seconds);
+    }
+    prepare();
+    state.counters["ratio"] = figures.ratio();
+    state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024;
+    std::printf("peak resident memory of %s: %.1f MiB (database %.0f MiB)\n",
+                qPrintable(subject.value(5) + u' ' + subject.value(6)), static_cast<double>(peakKiB) / 1024,
+                static_cast<double>(QFileInfo(subject.value(2)).size()) / (1 << 20));
 }
 
-// The system's load average over the last minute, as /proc/loadavg gives it.
-double loadAverage() {
-    QFile file(u"/proc/loadavg"_s);
-    return file.open(QIODevice::ReadOnly) ? file.readLine().split(' ').value(0).toDouble() : -1;
+bench::SideBySide backupFigures("qensys backup --to NEW", "sqlite3 .backup NEW");
+bench::SideBySide floorFigures("qensys backup --to NEW", "cp + sync");
+bench::SideBySide copyFigures("BACKUP DATABASE TO NEW (the copy)", "cp + sync");
+bench::SideBySide restoreFigures("qensys restore FILE --yes", "sqlite3 .restore FILE");
+bench::SideBySide sampleFigures("qensys backup --to NEW (sample database)", "sqlite3 .backup NEW");
+
+void Backup(benchmark::State& state) {
+    makeLive();
+    const QString backup = in(u"qensys.bak"_s);
+    const QString shell = in(u"shell.bak"_s);
+    sideBySide(state, backupFigures, qensys(livePath(), {u"backup"_s, u"--to"_s, backup}),
+               {u"sqlite3"_s, livePath(), u".backup '%1'"_s.arg(shell)}, [&] {
+                   removeBackup(backup);
+                   QFile::remove(shell);
+               });
 }
 
-// Median seconds per run of each benchmark, by name; the first one run (the plain copy) is the
-// reference of the x_cp column.
-std::map<std::string, double>& medians() {
-    static std::map<std::string, double> byName;
-    return byName;
+// The floor of any copy that must be on disk when it is reported done.
+void BackupBesideCopy(benchmark::State& state) {
+    makeLive();
+    const QString backup = in(u"qensys.bak"_s);
+    const QString copy = in(u"copy.db"_s);
+    sideBySide(state, floorFigures, qensys(livePath(), {u"backup"_s, u"--to"_s, backup}),
+               {u"sh"_s, u"-c"_s, u"cp \"$0\" \"$1\" && sync \"$1\""_s, livePath(), copy}, [&] {
+                   removeBackup(backup);
+                   QFile::remove(copy);
+               });
 }
-double plainCopySeconds = 0;
 
-template <typename Run> void timed(benchmark::State& state, const std::string& name, Run run) {
-    live();
-    std::vector<double> runs;
+// The copy itself beside the same floor: the statement on a connection that stays open, as the
+// dialog runs it, in the same alternating rounds.
+void CopyBesideCopy(benchmark::State& state) {
+    makeLive();
+    qensys::SqliteConnection live(livePath());
+    const QString backup = in(u"statement.bak"_s);
+    const QString copy = in(u"copy.db"_s);
+    const QString statement = qensys::BackupStatement::build(u"live"_s, backup, true);
+    const QStringList reference{u"sh"_s, u"-c"_s, u"cp \"$0\" \"$1\" && sync \"$1\""_s, livePath(), copy};
+    int round = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(took.count());
-        runs.push_back(took.count());
-    }
-    std::sort(runs.begin(), runs.end());
-    const double median = runs.at(runs.size() / 2);
-    medians()[name] = median;
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * QFileInfo(livePath()).size());
-    if (plainCopySeconds == 0) {
-        plainCopySeconds = median;
-    }
-    state.counters["median_s"] = median;
-    state.counters["x_cp"] = median / plainCopySeconds;
-}
-
-void runProgram(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-        qFatal("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
-    }
-}
-
-void PlainCopy(benchmark::State& state) {
-    timed(state, "PlainCopy", [] { runProgram(u"cp"_s, {livePath(), benchDir() + u"/copy.db"_s}); });
-}
-
-// The same copy made durable, as the embedded backup makes its copy.
-void PlainCopyThenSync(benchmark::State& state) {
-    timed(state, "PlainCopyThenSync", [] {
-        runProgram(u"cp"_s, {livePath(), benchDir() + u"/copy.db"_s});
-        runProgram(u"sync"_s, {benchDir() + u"/copy.db"_s});
-    });
-}
-
-void Sqlite3ShellBackup(benchmark::State& state) {
-    timed(state, "Sqlite3ShellBackup", [] {
-        runProgram(u"sqlite3"_s, {livePath(), u".backup '%1/shell.bak'"_s.arg(benchDir())});
-    });
-}
-
-// What a user would otherwise run to restore: the shell's .restore into a copy of the database.
-void Sqlite3ShellRestore(benchmark::State& state) {
-    timed(state, "Sqlite3ShellRestore", [] {
-        runProgram(u"sqlite3"_s, {benchDir() + u"/copy.db"_s, u".restore '%1'"_s.arg(backupPath())});
-    });
-}
-
-void EmbeddedBackup(benchmark::State& state) {
-    timed(state, "EmbeddedBackup",
-          [] { live().execute(qensys::BackupStatement::build(u"live"_s, backupPath(), true)); });
-}
-
-// The embedded backup and cp + sync of the same file, one after the other in each round, so that
-// both meet the same load: the ratio of each round, its median and range, and the load average.
-void BackupAgainstCopyThenSync(benchmark::State& state) {
-    live();
-    std::vector<double> ratios;
-    std::vector<double> loads;
-    const auto seconds = [](const auto& run) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
-    for (auto _ : state) {
-        const double copy = seconds([] {
-            runProgram(u"cp"_s, {livePath(), benchDir() + u"/copy.db"_s});
-            runProgram(u"sync"_s, {benchDir() + u"/copy.db"_s});
-        });
-        const double backup =
-            seconds([] { live().execute(qensys::BackupStatement::build(u"live"_s, backupPath(), true)); });
-        state.SetIterationTime(backup);
-        ratios.push_back(backup / copy);
-        loads.push_back(loadAverage());
-    }
-    std::sort(ratios.begin(), ratios.end());
-    std::sort(loads.begin(), loads.end());
-    state.counters["ratio_median"] = ratios.at(ratios.size() / 2);
-    state.counters["ratio_min"] = ratios.front();
-    state.counters["ratio_max"] = ratios.back();
-    std::printf("embedded backup / (cp + sync), %zu rounds: median %.2f, min %.2f, max %.2f; "
-                "load average %.2f to %.2f\n",
-                ratios.size(), ratios.at(ratios.size() / 2), ratios.front(), ratios.back(), loads.front(),
-                loads.back());
-}
-
-// A restore that first copies the database under its own lock, as the restore dialog runs it.
-void EmbeddedRestoreKeepingCopy(benchmark::State& state) {
-    const QString safety = benchDir() + u"/safety.bak"_s;
-    timed(state, "EmbeddedRestoreKeepingCopy", [&] {
-        QFile::remove(safety);
-        live().execute(qensys::BackupStatement::restoreKeepingCopy(u"live"_s, backupPath(), safety));
-    });
-}
-
-// What the backup dialog runs after every backup: SQLite's quick check of the written file and
-// the check that it holds every table of the live database.
-void EmbeddedVerify(benchmark::State& state) {
-    qensys::BackupService service(live(), u"live"_s);
-    timed(state, "EmbeddedVerify", [&] {
-        if (!service.verify(backupPath()).verified) {
-            qFatal("the backup failed verification");
+        double subject = 0;
+        double floor = 0;
+        for (const bool subjectFirst : {round % 2 == 1, round % 2 == 0}) {
+            QFile::remove(backup);
+            QFile::remove(copy);
+            if (subjectFirst) {
+                const auto start = std::chrono::steady_clock::now();
+                live.execute(statement);
+                subject = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            } else {
+                floor = run(reference).seconds;
+            }
         }
-    });
-}
-
-// In place through SQLite's locking: the backup's pages written into the live database in one
-// transaction, with its rollback journal.
-void EmbeddedRestore(benchmark::State& state) {
-    timed(state, "EmbeddedRestore",
-          [] { live().execute(qensys::BackupStatement::restore(u"live"_s, backupPath())); });
-}
-
-void ratio(const char* what, const std::string& of, const std::string& to) {
-    const auto& byName = medians();
-    if (byName.count(of) != 0 && byName.count(to) != 0) {
-        std::printf("%s: %s / %s = %.2f (medians %.3f s / %.3f s)\n", what, of.c_str(), to.c_str(),
-                    byName.at(of) / byName.at(to), byName.at(of), byName.at(to));
+        ++round;
+        copyFigures.add(subject, floor);
+        state.SetIterationTime(subject);
     }
+    QFile::remove(backup);
+    QFile::remove(copy);
+    state.counters["ratio"] = copyFigures.ratio();
+}
+
+void Restore(benchmark::State& state) {
+    makeLive();
+    // Named by size: a backup of another size would restore another database.
+    const QString backup = in(u"restore-from-%1MB.bak"_s.arg(targetBytes() >> 20));
+    if (!QFileInfo::exists(backup)) {
+        run({u"sqlite3"_s, livePath(), u".backup '%1'"_s.arg(backup)});
+    }
+    sideBySide(state, restoreFigures, qensys(livePath(), {u"restore"_s, backup, u"--yes"_s}),
+               {u"sqlite3"_s, livePath(), u".restore '%1'"_s.arg(backup)}, removeSafetyCopies);
+}
+
+void SampleBackup(benchmark::State& state) {
+    const QString sample = in(u"sample.db"_s);
+    if (!QFileInfo::exists(sample)) {
+        run(QStringList{qensysProgram(), u"--db"_s, sample, u"--create-sample"_s, u"--app-dir"_s, benchDir(),
+                        u"options"_s, u"get"_s, u"CompanyName"_s});
+    }
+    const QString backup = in(u"sample-qensys.bak"_s);
+    const QString shell = in(u"sample-shell.bak"_s);
+    sideBySide(state, sampleFigures, qensys(sample, {u"backup"_s, u"--to"_s, backup}),
+               {u"sqlite3"_s, sample, u".backup '%1'"_s.arg(shell)}, [&] {
+                   removeBackup(backup);
+                   QFile::remove(shell);
+               });
+}
+
+void large(benchmark::internal::Benchmark* benchmark) {
+    benchmark->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(rounds());
 }
 
 } // namespace
 
-BENCHMARK(PlainCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(PlainCopyThenSync)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(Sqlite3ShellBackup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(EmbeddedBackup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BackupAgainstCopyThenSync)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
-BENCHMARK(EmbeddedVerify)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(Sqlite3ShellRestore)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(EmbeddedRestore)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(EmbeddedRestoreKeepingCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Backup)->Apply(large);
+BENCHMARK(BackupBesideCopy)->Apply(large);
+BENCHMARK(CopyBesideCopy)->Apply(large);
+BENCHMARK(Restore)->Apply(large);
+BENCHMARK(SampleBackup)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(std::max(SampleRounds, rounds()));
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    ratio("embedded backup against a copy flushed to disk", "EmbeddedBackup", "PlainCopyThenSync");
-    ratio("verification against the backup it follows", "EmbeddedVerify", "EmbeddedBackup");
-    ratio("in-place restore against a flushed copy renamed into place", "EmbeddedRestore",
-          "PlainCopyThenSync");
-    ratio("restore with its safety copy against the restore alone", "EmbeddedRestoreKeepingCopy",
-          "EmbeddedRestore");
+    const QString size = u"%1 MB"_s.arg(targetBytes() >> 20);
+    std::printf("live database %s\n", qPrintable(size));
+    backupFigures.print("");
+    floorFigures.print("");
+    copyFigures.print("<= 1.30");
+    restoreFigures.print("<= 1.30");
+    sampleFigures.print("<= 2.00");
     return 0;
 }

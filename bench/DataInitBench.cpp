@@ -1,7 +1,10 @@
 // Data initialisation of a sample of about 1,100,000 rows over seven tables, against the same
 // DELETE statements run by hand in one transaction by the sqlite3 shell; and the counting of
-// what the run would delete, against the run itself (goal: at most half its time). One run
-// each; the database files live under /tmp/qensys-bench.
+// what the run would delete, against the run itself (goal: at most half its time). Each round
+// runs all three, each on a fresh copy of the same database; the figures are medians of the
+// rounds (QENSYS_BENCH_ROUNDS, at least 5). The files live under QENSYS_BENCH_DIR (default
+// /tmp/qensys-bench), in a folder of this run's own, removed at the end.
+#include "SideBySide.h"
 #include "maintenance/datainit/DataInitCount.h"
 #include "maintenance/datainit/DataInitPlan.h"
 #include "maintenance/datainit/DataInitRun.h"
@@ -14,19 +17,35 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
 using namespace qensys;
 
-const QString Folder = QStringLiteral("/tmp/qensys-bench");
-const QString Template = Folder + QStringLiteral("/datainit-template.db");
+constexpr int LeastRounds = 5;
 
-double g_componentSeconds = 0;
-double g_shellSeconds = 0;
-double g_countSeconds = 0;
+// A folder of this run's own, so that two runs at once share no file.
+const QString& folder() {
+    static const QTemporaryDir dir = [] {
+        const QString parent = qEnvironmentVariable("QENSYS_BENCH_DIR", QStringLiteral("/tmp/qensys-bench"));
+        QDir().mkpath(parent);
+        return QTemporaryDir(parent + QStringLiteral("/datainit-XXXXXX"));
+    }();
+    static const QString path = dir.path();
+    return path;
+}
+
+QString templatePath() {
+    return folder() + QStringLiteral("/datainit-template.db");
+}
+
+bench::SideBySide g_runBesideShell("data initialisation", "the same DELETEs in the sqlite3 shell");
+bench::SideBySide g_countBesideRun("counting what it deletes", "the data initialisation");
 
 void fill(SqliteConnection& db, const QString& table, const QString& columns, int rows,
           const QString& values) {
@@ -40,9 +59,7 @@ void fill(SqliteConnection& db, const QString& table, const QString& columns, in
 // Two modules: production (orders with their details, cutting, tickets purged through the
 // orders; old wages by condition) and stock (every receipt, issues purged through receipts).
 void createTemplate() {
-    QDir().mkpath(Folder);
-    QFile::remove(Template);
-    SqliteConnection db(Template, true);
+    SqliteConnection db(templatePath(), true);
     db.beginTrans();
     db.execute(
         QStringLiteral("CREATE TABLE TrelTable (GroupCaption TEXT, Module_ID TEXT, ModuleCaption TEXT, "
@@ -81,9 +98,9 @@ void createTemplate() {
 }
 
 QString copyOfTemplate(const QString& name) {
-    QString path = Folder + QLatin1Char('/') + name;
+    QString path = folder() + QLatin1Char('/') + name;
     QFile::remove(path);
-    QFile::copy(Template, path);
+    QFile::copy(templatePath(), path);
     return path;
 }
 
@@ -108,68 +125,62 @@ QStringList deleteStatements() {
     return deletes;
 }
 
-void BM_DataInitRun(benchmark::State& state) {
-    for ([[maybe_unused]] auto _ : state) {
-        state.PauseTiming();
-        const QString path = copyOfTemplate(QStringLiteral("datainit-component.db"));
-        state.ResumeTiming();
-        QElapsedTimer timer;
-        timer.start();
-        SqliteConnection db(path);
-        TableTools tools;
-        tools.SetConnection(&db);
-        if (!DataInitRun(db, tools).run(Nodes, [] {}).isEmpty()) {
-            state.SkipWithError("a deletion failed");
-        }
-        g_componentSeconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    }
+double secondsOf(const std::function<void()>& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
-void BM_Sqlite3Shell(benchmark::State& state) {
+// One round: the shell, the component's run and the counting, each on a fresh copy.
+void DataInitRounds(benchmark::State& state) {
     const QStringList deletes = deleteStatements();
     const QByteArray script = (QStringLiteral("BEGIN TRANSACTION;\n") + deletes.join(QStringLiteral(";\n")) +
                                QStringLiteral(";\nCOMMIT;\n"))
                                   .toUtf8();
-    for ([[maybe_unused]] auto _ : state) {
-        state.PauseTiming();
-        const QString path = copyOfTemplate(QStringLiteral("datainit-shell.db"));
-        state.ResumeTiming();
-        QElapsedTimer timer;
-        timer.start();
-        QProcess shell;
-        shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), path});
-        shell.write(script);
-        shell.closeWriteChannel();
-        shell.waitForFinished(-1);
-        g_shellSeconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-        if (shell.exitCode() != 0) {
-            state.SkipWithError(shell.readAllStandardError().constData());
-        }
-    }
-    state.counters["statements"] = static_cast<double>(deletes.size());
-}
-
-void BM_DataInitCount(benchmark::State& state) {
     qint64 counted = 0;
     for ([[maybe_unused]] auto _ : state) {
-        state.PauseTiming();
-        const QString path = copyOfTemplate(QStringLiteral("datainit-count.db"));
-        state.ResumeTiming();
-        QElapsedTimer timer;
-        timer.start();
-        SqliteConnection db(path);
-        counted = 0;
-        for (const DataInitCount::Module& module : DataInitCount(db).count(Nodes)) {
-            counted += module.rows;
-        }
-        g_countSeconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        const QString shellCopy = copyOfTemplate(QStringLiteral("datainit-shell.db"));
+        const QString runCopy = copyOfTemplate(QStringLiteral("datainit-component.db"));
+        const QString countCopy = copyOfTemplate(QStringLiteral("datainit-count.db"));
+        const double shell = secondsOf([&] {
+            QProcess process;
+            process.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), shellCopy});
+            process.write(script);
+            process.closeWriteChannel();
+            process.waitForFinished(-1);
+            if (process.exitCode() != 0) {
+                state.SkipWithError(process.readAllStandardError().constData());
+            }
+        });
+        const double component = secondsOf([&] {
+            SqliteConnection db(runCopy);
+            TableTools tools;
+            tools.SetConnection(&db);
+            if (!DataInitRun(db, tools).run(Nodes, [] {}).isEmpty()) {
+                state.SkipWithError("a deletion failed");
+            }
+        });
+        const double count = secondsOf([&] {
+            SqliteConnection db(countCopy);
+            counted = 0;
+            for (const DataInitCount::Module& module : DataInitCount(db).count(Nodes)) {
+                counted += module.rows;
+            }
+        });
+        g_runBesideShell.add(component, shell);
+        g_countBesideRun.add(count, component);
+        state.SetIterationTime(component);
     }
+    state.counters["statements"] = static_cast<double>(deletes.size());
     state.counters["rows"] = static_cast<double>(counted);
+    state.counters["ratio"] = g_runBesideShell.ratio();
 }
 
-BENCHMARK(BM_DataInitRun)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Sqlite3Shell)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DataInitCount)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DataInitRounds)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(std::max(LeastRounds, qEnvironmentVariableIntValue("QENSYS_BENCH_ROUNDS")));
 
 } // namespace
 
@@ -179,16 +190,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const QString& name : QDir(Folder).entryList({QStringLiteral("datainit-*.db")})) {
-        QFile::remove(Folder + QLatin1Char('/') + name);
-    }
-    if (g_shellSeconds > 0) {
-        std::printf("data initialisation %.3f s, sqlite3 shell %.3f s, ratio %.2f\n", g_componentSeconds,
-                    g_shellSeconds, g_componentSeconds / g_shellSeconds);
-    }
-    if (g_componentSeconds > 0 && g_countSeconds > 0) {
-        std::printf("counting what it deletes %.3f s, ratio to the data initialisation %.2f (goal <= 0.50)\n",
-                    g_countSeconds, g_countSeconds / g_componentSeconds);
-    }
+    g_runBesideShell.print("");
+    g_countBesideRun.print("<= 0.50");
     return 0;
 }

@@ -60,7 +60,10 @@ void restore(CommandContext& context) {
         throw ComError(ErrorNumber::Application, u"请选择备份文件!"_s, u"restore"_s);
     }
     DatabaseBackup backups(context.session, !context.output.json());
-    const BackupContents contents = backups.inspect(file);
+    // Under --yes nobody reads what the file holds: only what decides whether it may be restored.
+    const BackupContents contents =
+        backups.inspect(file, context.arguments.isSet(u"yes"_s) ? BackupService::Purpose::Restore
+                                                                : BackupService::Purpose::Show);
     context.output.set(u"unexpected"_s, QJsonArray::fromStringList(contents.unexpected));
     // The questions come after what the file holds; where none is asked, its warning still goes out.
     if (!contents.unexpected.isEmpty() &&

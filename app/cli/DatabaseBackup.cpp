@@ -71,8 +71,8 @@ BackupRecord DatabaseBackup::beforeDataInit() {
     return backup.take(bars.callback());
 }
 
-BackupContents DatabaseBackup::inspect(const QString& file) {
-    return BackupService(m_session.connection(), HostContext::instance().DBName).inspect(file);
+BackupContents DatabaseBackup::inspect(const QString& file, BackupService::Purpose purpose) {
+    return BackupService(m_session.connection(), HostContext::instance().DBName).inspect(file, purpose);
 }
 
 QString DatabaseBackup::restore(const BackupContents& contents) {

@@ -2,6 +2,7 @@
 
 #include "maintenance/backup/BackupContents.h"
 #include "maintenance/backup/BackupRecord.h"
+#include "maintenance/backup/BackupService.h"
 #include "maintenance/backup/BackupTarget.h"
 
 namespace qensys::cli {
@@ -23,7 +24,7 @@ public:
     // when there is none.
     BackupRecord beforeDataInit();
 
-    BackupContents inspect(const QString& file);
+    BackupContents inspect(const QString& file, BackupService::Purpose purpose);
     // Restores from an inspected, restorable file; returns the safety copy taken first.
     QString restore(const BackupContents& contents);
 

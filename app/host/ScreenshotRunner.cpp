@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QPixmap>
+#include <QScreen>
 #include <QTabWidget>
 #include <cstdio>
 
@@ -28,6 +31,9 @@ int ScreenshotRunner::run(QDialog& dialog) {
                                               : u"code-%1-dialog-%2"_s.arg(m_code).arg(m_dialogsOfCode);
     dialog.show();
     QCoreApplication::processEvents(); // the first show event runs the dialog's load work
+    if (QGuiApplication::platformName() != u"offscreen"_s) {
+        saveScreen(dialog, base + u"-screen"_s);
+    }
     int pages = 0;
     if (auto* tabs = dialog.findChild<QTabWidget*>()) {
         for (int index = 0; index < tabs->count(); ++index) {
@@ -52,6 +58,17 @@ int ScreenshotRunner::run(QDialog& dialog) {
 
 bool ScreenshotRunner::save(QWidget& widget, const QString& name) {
     return save(widget.grab(), name);
+}
+
+bool ScreenshotRunner::saveScreen(const QWidget& window, const QString& name) {
+    // The window system maps and paints the window on its own time.
+    QElapsedTimer painted;
+    painted.start();
+    while (painted.elapsed() < ScreenSettleMilliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, ScreenSettleMilliseconds);
+    }
+    QScreen* screen = window.screen();
+    return screen != nullptr && save(screen->grabWindow(0), name);
 }
 
 bool ScreenshotRunner::save(const QPixmap& image, const QString& name) {

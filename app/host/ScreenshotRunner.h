@@ -16,7 +16,8 @@ namespace qensys::host {
 
 // Modal runner of the screenshot mode: instead of waiting for the user it lets the dialog load,
 // saves it as code-<code>.png (a dialog with tab pages: code-<code>-page-<n>.png for each visible
-// page) and closes it.
+// page) and closes it. On a display it also saves the screen with the dialog where it opened, as
+// code-<code>-screen.png.
 class ScreenshotRunner : public ModalRunner {
 public:
     explicit ScreenshotRunner(const QDir& folder);
@@ -32,10 +33,14 @@ public:
     // Saves a widget, or an image, as <name>.png; returns whether the file was written.
     bool save(QWidget& widget, const QString& name);
     bool save(const QPixmap& image, const QString& name);
+    // On a display: the whole screen with window where it was placed, as <name>.png.
+    bool saveScreen(const QWidget& window, const QString& name);
     const QStringList& saved() const { return m_saved; }
     int failures() const { return m_failures; }
 
 private:
+    static constexpr int ScreenSettleMilliseconds = 300;
+
     QDir m_folder;
     qint32 m_code = 0;
     int m_dialogsOfCode = 0;

@@ -49,6 +49,8 @@ int takeScreenshots(host::HostSession& session, host::HostWindow& window, host::
     runner.save(window.grabWithSystemMenuOpen(), u"host-menu"_s);
     for (const host::HostWindow::MenuEntry& entry : host::HostWindow::menuEntries()) {
         runner.setCode(entry.code);
+        // As when the user picks the menu entry: the dialog belongs to the host window.
+        QApplication::setActiveWindow(&window);
         session.showSystem(entry.code);
     }
     if (hadSettings && settings.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -82,8 +84,10 @@ int takeScreenshots(host::HostSession& session, host::HostWindow& window, host::
 int main(int argc, char* argv[]) {
     const bool noDisplay =
         qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    const bool offscreen = noDisplay || host::screenshotsRequested(argc, argv);
-    if (offscreen) {
+    const bool screenshotMode = noDisplay || host::screenshotsRequested(argc, argv);
+    // Screenshots are taken off screen unless a platform is named, for instance to see under
+    // xvfb-run where the dialogs open.
+    if (noDisplay || (screenshotMode && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR")) {
             qputenv("QT_QPA_FONTDIR", "/usr/share/fonts");
@@ -101,7 +105,7 @@ int main(int argc, char* argv[]) {
     const host::HostCommandLine commandLine = host::HostCommandLine::parse(app);
 
     host::ScreenshotRunner* runner = nullptr;
-    if (offscreen) {
+    if (screenshotMode) {
         const QString folder =
             QDir(commandLine.screenshotFolder.isEmpty() ? host::HostSession::dataFolder() + u"screenshots"_s
                                                         : commandLine.screenshotFolder)
@@ -128,7 +132,7 @@ int main(int argc, char* argv[]) {
         session = std::make_unique<host::HostSession>(commandLine);
     } catch (const ComError& error) {
         std::fprintf(stderr, "qensys-host: %s\n", qPrintable(error.description()));
-        if (!offscreen) {
+        if (!screenshotMode) {
             Messages::critical(error.description(), u"qensys-host"_s);
         }
         return 1;

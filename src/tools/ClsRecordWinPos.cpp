@@ -85,6 +85,13 @@ void ClsRecordWinPos::Load() {
         skipOnFailure([&] { m_form->setProperty(QStringLiteral("WindowState"), value.right(1).toInt()); });
         return;
     }
+    applyPlace(value);
+    // A place stored on another screen or at another scale would open the form off screen; the
+    // entry itself stays as it was stored.
+    skipOnFailure([&] { m_form->keepOnScreen(); });
+}
+
+void ClsRecordWinPos::applyPlace(const QString& value) {
     qsizetype start = 0;
     for (const char* name : {"Left", "Top", "Width", "Height"}) {
         const qsizetype bar = value.indexOf(Separator, start);

@@ -24,11 +24,14 @@ public:
 
     // Writes "Left|Top|Width|Height|state" unless the form is minimised.
     void Save();
-    // Applies the stored entry: a maximised state alone, else position and size.
+    // Applies the stored entry: a maximised state alone, else position and size, fitted to the
+    // screen the form lands on.
     void Load();
 
 private:
     QString key() const;
+    // Left, Top, Width and Height from "Left|Top|Width|Height|state", as far as the fields go.
+    void applyPlace(const QString& value);
     QString iniFile() const { return m_appPath + m_fileName; }
 
     std::shared_ptr<FormAccess> m_form;

@@ -4,6 +4,8 @@
 #include "shell/DialogRegistry.h"
 #include "shell/trelSystemType.h"
 
+#include <tuple>
+
 namespace qensys::test {
 namespace {
 
@@ -21,14 +23,16 @@ protected:
 };
 
 TEST_F(MaintenanceKeyboardTest, DialogsOpenCentredOnTheHostAndEnterPressesTheFocusedButton) {
-    const std::pair<qint32, const char*> cases[] = {
-        {trelSysConstructSize, "CmdExit"},
-        {trelSysDataInit, "CmdQuit"},
-        {trelSysDataBackup, "CmdCancel"},
-        {trelSysRestore, "CmdCancel"},
+    const std::tuple<qint32, const char*, Centred> cases[] = {
+        {trelSysConstructSize, "CmdExit", Centred::OnHost},
+        {trelSysDataInit, "CmdQuit", Centred::OnHost},
+        // The backup dialog opens in the middle of the screen.
+        {trelSysDataBackup, "CmdCancel", Centred::OnScreen},
+        {trelSysRestore, "CmdCancel", Centred::OnHost},
     };
-    for (const auto& [code, cancel] : cases) {
-        expectCentredOnHostAndCancelledByEnter(system(), runner(), code, QString::fromLatin1(cancel));
+    for (const auto& [code, cancel, centred] : cases) {
+        expectCentredOnHostAndCancelledByEnter(system(), runner(), code, QString::fromLatin1(cancel),
+                                               centred);
     }
     EXPECT_TRUE(messages().shown().isEmpty());
 }

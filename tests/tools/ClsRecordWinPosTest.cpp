@@ -2,9 +2,12 @@
 
 #include "FakeForm.h"
 #include "platform/services/CommonFuncs.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -91,6 +94,8 @@ TEST_F(ClsRecordWinPosTest, StoredValuesApplyFieldByField) {
         {"100|200|300|400", {100, 200, 300, 2000}},
         {"1.5e3|x||450|0", {1500, 30, 3000, 450}},
         {"1000", {15, 30, 3000, 2000}},
+        // The place lands within the 19200 x 14400 screen; the entry stays as stored.
+        {"25000|-500|6000|20000|0", {13200, 0, 6000, 14400}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -99,6 +104,7 @@ TEST_F(ClsRecordWinPosTest, StoredValuesApplyFieldByField) {
         store(opened).Load();
         EXPECT_EQ(place(*opened), c.place);
         EXPECT_EQ(opened->number(QStringLiteral("WindowState")), FormWindowState::Normal);
+        EXPECT_EQ(entry(QStringLiteral("工资")).trimmed(), QString::fromUtf8(c.value).trimmed());
     }
 }
 
@@ -139,6 +145,23 @@ TEST_F(ClsRecordWinPosTest, RestoresAQtWindow) {
     second.show();
     EXPECT_EQ(second.pos(), position);
     EXPECT_EQ(second.size(), QSize(420, 330));
+}
+
+// A place saved on a larger screen, or at a smaller scale, opens within the screen.
+TEST_F(ClsRecordWinPosTest, AQtWindowStoredOffScreenOpensWithinTheScreen) {
+    const QRect area = ScreenFit::availableArea(*QGuiApplication::primaryScreen());
+    const QString stored =
+        QStringLiteral("%1|%2|6300|4950|0").arg((area.right() - 60) * 15).arg((area.bottom() - 40) * 15);
+    setEntry(QStringLiteral("工票"), stored);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("工票"));
+    ClsRecordWinPos windowStore;
+    windowStore.AppPath(folder());
+    windowStore.objForm(&window);
+    windowStore.Load();
+    EXPECT_EQ(QRect(window.pos(), window.size()),
+              QRect(area.bottomRight() - QPoint(419, 329), QSize(420, 330)));
+    EXPECT_EQ(entry(QStringLiteral("工票")), stored);
 }
 
 TEST_F(ClsRecordWinPosTest, FieldsWhosePixelsDoNotFitTheToolkitAreSkipped) {

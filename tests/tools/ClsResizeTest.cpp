@@ -173,6 +173,7 @@ TEST(ClsResize, NeverRaises) {
             raiseFormError(FormError::NotSupported, QStringLiteral("Screen"));
         }
         double screenHeight() const override { return screenWidth(); }
+        void keepOnScreen() override { raiseFormError(FormError::NotSupported, QStringLiteral("Screen")); }
     };
     ClsResize broken;
     EXPECT_NO_THROW(broken.oForm(std::make_shared<Broken>()));

@@ -2,6 +2,7 @@
 
 #include "platform/error/ComError.h"
 #include "platform/ui/FormAccess.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QVariantMap>
 #include <memory>
@@ -84,6 +85,16 @@ public:
     }
     double screenWidth() const override { return 19200; }
     double screenHeight() const override { return 14400; }
+    // The whole screen is available.
+    void keepOnScreen() override {
+        const QRect place = ScreenFit::fitted(
+            QRect(qRound(number(QStringLiteral("Left"))), qRound(number(QStringLiteral("Top"))),
+                  qRound(number(QStringLiteral("Width"))), qRound(number(QStringLiteral("Height")))),
+            QRect(0, 0, qRound(screenWidth()), qRound(screenHeight())));
+        properties[QStringLiteral("Left")] = double(place.left());
+        properties[QStringLiteral("Top")] = double(place.top());
+        setInner(place.width() - Frame, place.height() - Frame);
+    }
 
     QVariantMap properties;
     std::vector<std::shared_ptr<FakeControl>> items;

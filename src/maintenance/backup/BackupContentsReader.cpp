@@ -92,7 +92,7 @@ std::optional<Recordset> BackupContentsReader::run(const QString& sql, const QVa
     }
 }
 
-bool BackupContentsReader::read(BackupContents& contents) {
+bool BackupContentsReader::read(BackupContents& contents, bool withNewestDate) {
     try {
         m_file = m_live.openPeer(contents.file, Connection::Access::ReadOnly);
     } catch (const ComError&) {
@@ -116,7 +116,9 @@ bool BackupContentsReader::read(BackupContents& contents) {
         contents.companyName =
             firstText(run(u"SELECT Data FROM Options WHERE Name = 'CompanyName'"_s)).trimmed();
     }
-    contents.newestBusinessDate = newestBusinessDate(contents.time);
+    if (withNewestDate) {
+        contents.newestBusinessDate = newestBusinessDate(contents.time);
+    }
     contents.readingCut = m_cut;
     return true;
 }

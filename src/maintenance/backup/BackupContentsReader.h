@@ -32,9 +32,10 @@ public:
     BackupContentsReader(const BackupContentsReader&) = delete;
     BackupContentsReader& operator=(const BackupContentsReader&) = delete;
 
-    // Fills companyName, newestBusinessDate, unexpected and readingCut of contents, whose file
-    // and time are set. False, with nothing filled, when the file cannot be opened as a database.
-    bool read(BackupContents& contents);
+    // Fills companyName, newestBusinessDate (only withNewestDate: it searches every date column
+    // of the business tables), unexpected and readingCut of contents, whose file and time are
+    // set. False, with nothing filled, when the file cannot be opened as a database.
+    bool read(BackupContents& contents, bool withNewestDate);
 
     // After read: the identity the file keeps, within what is left of the time; empty when it
     // keeps none.

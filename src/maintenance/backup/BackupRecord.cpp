@@ -80,12 +80,11 @@ bool BackupRecord::store(const QString& iniPath, const QString& databaseName) co
         {u".Verified", verified ? u"1"_s : u"0"_s},
         {u".Reason", oneLineReason.simplified()},
     }};
-    bool stored = true;
+    QList<std::pair<QString, QString>> keyValues;
     for (const auto& [key, value] : values) {
-        stored =
-            CommonFuncs::WriteIni(value, databaseName + QString::fromUtf16(key), Section, iniPath) && stored;
+        keyValues.append({databaseName + QString::fromUtf16(key), value});
     }
-    return stored;
+    return CommonFuncs::WriteIni(keyValues, Section, iniPath);
 }
 
 BackupRecord BackupRecord::load(const QString& iniPath, const QString& databaseName) {

@@ -243,7 +243,7 @@ BackupRecord BackupService::backUpCopyOnlyVerified(const QString& file) {
     return verifyAndRecord(file, BackupRecord::Kind::Immediate);
 }
 
-BackupContents BackupService::inspect(const QString& file) {
+BackupContents BackupService::inspect(const QString& file, Purpose purpose) {
     BackupContents contents;
     contents.file = file.trimmed();
     try {
@@ -264,7 +264,7 @@ BackupContents BackupService::inspect(const QString& file) {
         return contents;
     }
     if (m_connection.backend() == Connection::Backend::Embedded) {
-        readEmbeddedContents(contents);
+        readEmbeddedContents(contents, purpose);
     } else if (contents.databaseName.compare(m_database, Qt::CaseInsensitive) != 0) {
         contents.otherDatabase = u"数据库 [%1]"_s.arg(contents.databaseName);
     }
@@ -275,9 +275,9 @@ BackupContents BackupService::inspect(const QString& file) {
 
 // A backup of the embedded database carries the identity of the database it was taken of; one
 // from before databases kept their identity is told by its company name.
-void BackupService::readEmbeddedContents(BackupContents& contents) {
+void BackupService::readEmbeddedContents(BackupContents& contents, Purpose purpose) {
     BackupContentsReader reader(m_connection);
-    if (!reader.read(contents) || !contents.missingTables.isEmpty()) {
+    if (!reader.read(contents, purpose == Purpose::Show) || !contents.missingTables.isEmpty()) {
         return;
     }
     const DatabaseIdentity held = reader.keptIdentity();
@@ -328,7 +328,7 @@ QString BackupService::restore(const BackupContents& contents) {
     if (embedded) {
         const QFileInfo now(contents.file);
         if (now.size() != contents.size || now.lastModified() != contents.time) {
-            checked = inspect(contents.file);
+            checked = inspect(contents.file, Purpose::Restore);
         }
     }
     if (!checked.restorable()) {
@@ -350,12 +350,12 @@ QString BackupService::restore(const BackupContents& contents) {
             });
         RestoreRunner::run(m_connection, m_database, checked.file, safety);
     }
-    // On the server the copy was verified; the embedded one is the database byte for byte, taken
-    // under the restore's write lock.
+    // The copy is the database as it was, taken under its lock: checking it would check the
+    // database, and a damaged one is what a restore is for. It is kept as it is, unchecked.
     BackupRecord copy;
     copy.when = QDateTime::currentDateTime();
     copy.file = safety;
-    copy.verified = true;
+    copy.reason = u"恢复前的数据库原样复制,未校验"_s;
     copy.kind = BackupRecord::Kind::SafetyCopy;
     recordBeside(copy);
     if (own && !own->isEmpty()) {

@@ -72,13 +72,17 @@ public:
     // builds on its own last full backup. Command time-out as backUp.
     BackupRecord backUpCopyOnlyVerified(const QString& file);
 
+    // Whether inspect reads what only a user looks at: the newest business date costs a search
+    // of every date column of the business tables, a full pass where no index leads with it.
+    enum class Purpose { Show, Restore };
+
     // What file holds, verification included; raises nothing for a bad file.
-    BackupContents inspect(const QString& file);
+    BackupContents inspect(const QString& file, Purpose purpose = Purpose::Show);
 
     // Restores the database from the inspected file: refused unless it is restorable (checked
     // again when the file changed since), then a safety copy of the current database is taken
-    // and the restore runs (RestoreRunner). Returns the safety copy's file. A failing safety
-    // copy leaves the database as it was.
+    // as it is (also when it is damaged: it is not checked), then the restore runs. Returns the
+    // safety copy's file. A failing safety copy leaves the database as it was.
     QString restore(const BackupContents& contents);
 
     // Where a safety copy taken at now goes: embedded, beside the database file; on the
@@ -94,7 +98,7 @@ private:
     QString copyOnlyStatement(const QString& file) const;
     // Why file fails verification; "" when it passes.
     QString verificationFailure(const QString& file);
-    void readEmbeddedContents(BackupContents& contents);
+    void readEmbeddedContents(BackupContents& contents, Purpose purpose);
     void readServerTarget(BackupTarget& target);
     // Completes record with this database's identity and the file's size and time, and writes
     // it beside the file when the file is on this machine.

@@ -56,19 +56,16 @@ private:
     QString m_path;
 };
 
-// Writes every key it is given, noting whether all of them were written.
+// Collects every key, to be written in one replacement of the file.
 class IniWriter {
 public:
-    explicit IniWriter(QString path) : m_path(std::move(path)) {}
-
-    void write(const QString& key, const QString& value) {
-        m_written = CommonFuncs::WriteIni(value, key, BackupSettings::section(), m_path) && m_written;
+    void write(const QString& key, const QString& value) { m_keyValues.append({key, value}); }
+    bool save(const QString& path) const {
+        return CommonFuncs::WriteIni(m_keyValues, BackupSettings::section(), path);
     }
-    bool written() const { return m_written; }
 
 private:
-    QString m_path;
-    bool m_written = true;
+    QList<std::pair<QString, QString>> m_keyValues;
 };
 
 QString dateText(const QDate& date) {
@@ -168,7 +165,7 @@ bool BackupSettings::load(const QString& iniPath) {
 }
 
 bool BackupSettings::save(const QString& iniPath) const {
-    IniWriter ini(iniPath);
+    IniWriter ini;
     ini.write(u"BackupFile"_s, BackupFile);
     ini.write(u"BackupType"_s, QString::number(BackupType));
     ini.write(u"StartTime"_s, StartTime.toString(u"HH:mm:ss"_s));
@@ -186,7 +183,7 @@ bool BackupSettings::save(const QString& iniPath) const {
     ini.write(u"EndDateEnabled"_s, EndDateEnabled ? u"1"_s : u"0"_s);
     ini.write(u"StartDate"_s, dateText(StartDate));
     ini.write(u"EndDate"_s, dateText(EndDate));
-    return ini.written();
+    return ini.save(iniPath);
 }
 
 } // namespace qensys

@@ -14,6 +14,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/error/ComError.h"
+#include "platform/ui/DialogPositioner.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/WidgetBuilding.h"
@@ -95,6 +96,7 @@ FrmBackup::FrmBackup(QWidget* parent) : QDialog(parent) {
     setWindowTitle(u"数据库备份"_s);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
+    DialogPositioner::centreOnScreen(*this);
     buildForm();
 
     m_iniPath = HostContext::instance().AppPath + u"Setting.ini"_s;

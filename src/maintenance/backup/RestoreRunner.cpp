@@ -27,12 +27,6 @@ void takeServerSafetyCopy(Connection& connection, const QString& database, const
         throw ComError(error.number(), u"恢复前的安全备份失败, 数据库未恢复: "_s + error.description(),
                        Source);
     }
-    try {
-        connection.execute(BackupStatement::verifyOnly(safetyCopy));
-    } catch (const ComError& error) {
-        throw ComError(ErrorNumber::Application,
-                       u"恢复前的安全备份未通过校验, 数据库未恢复: "_s + error.description(), Source);
-    }
 }
 
 } // namespace

@@ -410,8 +410,8 @@ void refuseTheDatabaseItself(const QString& liveFile, const QString& file) {
 void verifyFrom(const SqliteConnection& connection, const QString& file) {
     refuseTheDatabaseItself(liveFile(connection), file);
     const SqliteHandle backup = openBackupOfThisSystem(connection, file);
-    // Mapping the file spares copying each page into the cache: the check reads every page once.
-    sqlite3_exec(backup.get(), "PRAGMA mmap_size = 2147418112", nullptr, nullptr, nullptr);
+    // Read through the page cache, not mapped: a mapping of the whole file would count every page
+    // read as resident memory of this program, as much as the file is large.
     sqlite3_progress_handler(
         backup.get(), CheckSteps, &reportChecking,
         const_cast<SqliteConnection*>(&connection)); // NOLINT(cppcoreguidelines-pro-type-const-cast)

@@ -11,6 +11,11 @@ QString ReadIni(const QString& key, const QString& section, const QString& fileP
 }
 
 bool WriteIni(const QString& value, const QString& key, const QString& section, const QString& filePath) {
+    return WriteIni({{key, value}}, section, filePath);
+}
+
+bool WriteIni(const QList<std::pair<QString, QString>>& keyValues, const QString& section,
+              const QString& filePath) {
     // Another program may be changing another key of the same file: without the lock, the later
     // save would put back the file as it was before the other's change.
     const FileLock lock(filePath + QStringLiteral(".lock"));
@@ -18,10 +23,17 @@ bool WriteIni(const QString& value, const QString& key, const QString& section, 
         return false;
     }
     std::optional<IniDocument> document = IniDocument::load(filePath);
-    if (!document || !document->setValue(section, key, value)) {
+    if (!document) {
         return false;
     }
-    return document->save(filePath);
+    bool allSet = true;
+    bool anySet = false;
+    for (const auto& [key, value] : keyValues) {
+        const bool set = document->setValue(section, key, value);
+        allSet = allSet && set;
+        anySet = anySet || set;
+    }
+    return (!anySet || document->save(filePath)) && allSet;
 }
 
 QString SqlText(const QString& condition, int /*mode*/) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <utility>
 
 namespace qensys::CommonFuncs {
 
@@ -11,6 +13,11 @@ namespace qensys::CommonFuncs {
 // replaces the file atomically and never truncates it on failure. Returns whether it succeeded.
 QString ReadIni(const QString& key, const QString& section, const QString& filePath);
 bool WriteIni(const QString& value, const QString& key, const QString& section, const QString& filePath);
+// Several keys of one section, in order, in one replacement of the file: a record of many keys
+// costs one lock, one write and one rename. A key the file cannot hold is skipped and makes the
+// result false; the others are still written.
+bool WriteIni(const QList<std::pair<QString, QString>>& keyValues, const QString& section,
+              const QString& filePath);
 
 // "" for an empty condition, otherwise " AND (condition) " to follow a complete condition.
 QString SqlText(const QString& condition, int mode);

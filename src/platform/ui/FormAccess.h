@@ -31,6 +31,9 @@ public:
     virtual std::vector<std::unique_ptr<FormControl>> controls() const = 0;
     virtual double screenWidth() const = 0;
     virtual double screenHeight() const = 0;
+    // Moves the form, and shrinks it where it is larger, so that it lies wholly within the
+    // available area of the screen it lands on.
+    virtual void keepOnScreen() = 0;
 };
 
 // Errors of a form access.

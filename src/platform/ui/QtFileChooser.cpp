@@ -1,5 +1,7 @@
 #include "platform/ui/QtFileChooser.h"
 
+#include "platform/ui/DialogPositioner.h"
+
 #include <QFileDialog>
 
 using namespace Qt::StringLiterals;
@@ -25,6 +27,7 @@ std::unique_ptr<QFileDialog> QtFileChooser::makeOpenDialog(QWidget* parent, cons
 QString QtFileChooser::openFile(QWidget* parent, const QString& caption, const QString& startPath,
                                 const QString& filter) {
     const std::unique_ptr<QFileDialog> dialog = makeOpenDialog(parent, caption, startPath, filter);
+    DialogPositioner::place(*dialog, parent != nullptr ? parent->window() : nullptr);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
         return {};
     }

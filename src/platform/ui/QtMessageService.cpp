@@ -1,7 +1,9 @@
 #include "platform/ui/QtMessageService.h"
 
+#include "platform/ui/CentredMessageBox.h"
+#include "platform/ui/DialogPositioner.h"
+
 #include <QAbstractButton>
-#include <QApplication>
 #include <QMessageBox>
 #include <utility>
 
@@ -89,8 +91,8 @@ void nameButtons(QMessageBox& box) {
 } // namespace
 
 std::unique_ptr<QMessageBox> QtMessageService::makeBox(const MessageRequest& request, QWidget* parent) {
-    auto box = std::make_unique<QMessageBox>(boxIcon(request.icon), request.title, request.text,
-                                             boxButtons(request.buttons), parent);
+    auto box = std::make_unique<CentredMessageBox>(boxIcon(request.icon), request.title, request.text,
+                                                   boxButtons(request.buttons), parent);
     nameButtons(*box);
     const QMessageBox::StandardButton defaultButton = boxButton(request.defaultAnswer);
     if (box->standardButtons().testFlag(defaultButton)) {
@@ -100,7 +102,7 @@ std::unique_ptr<QMessageBox> QtMessageService::makeBox(const MessageRequest& req
 }
 
 MessageAnswer QtMessageService::show(const MessageRequest& request) {
-    const std::unique_ptr<QMessageBox> box = makeBox(request, QApplication::activeWindow());
+    const std::unique_ptr<QMessageBox> box = makeBox(request, DialogPositioner::currentOwner());
     return answerOf(box->exec(), request.buttons);
 }
 

@@ -8,8 +8,8 @@ class QMessageBox;
 
 namespace qensys {
 
-// Production message boxes: a modal QMessageBox over the active window, its buttons named in
-// Chinese.
+// Production message boxes: a modal QMessageBox centred on the window that raised it (the modal
+// dialog on top, else the active window), its buttons named in Chinese.
 class QtMessageService : public MessageService {
 public:
     MessageAnswer show(const MessageRequest& request) override;

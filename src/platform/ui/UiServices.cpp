@@ -1,12 +1,12 @@
 #include "platform/ui/UiServices.h"
 
+#include "platform/ui/DialogPositioner.h"
 #include "platform/ui/ExecModalRunner.h"
 #include "platform/ui/FocusedButtonEnter.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/QtMessageService.h"
 #include "platform/ui/QtRowChooser.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QWindow>
 
@@ -32,18 +32,17 @@ ModalRunner& UiServices::modalRunner() {
 
 int UiServices::showModal(QDialog& dialog, QWidget* owner) {
     if (owner == nullptr) {
-        owner = QApplication::activeWindow();
+        owner = DialogPositioner::currentOwner();
     }
-    if (owner != nullptr && owner->window() != &dialog) {
-        QWidget* ownerWindow = owner->window();
+    QWidget* ownerWindow = owner != nullptr && owner->window() != &dialog ? owner->window() : nullptr;
+    DialogPositioner::place(dialog, ownerWindow);
+    if (ownerWindow != nullptr) {
         // A transient parent, not a parent widget: the window system keeps the dialog above its
         // owner, and the owner neither styles nor deletes it.
         dialog.winId();
         if (QWindow* ownerHandle = ownerWindow->windowHandle(); ownerHandle != nullptr) {
             dialog.windowHandle()->setTransientParent(ownerHandle);
         }
-        dialog.adjustSize();
-        dialog.move(ownerWindow->frameGeometry().center() - dialog.rect().center());
     }
     FocusedButtonEnter::install(dialog);
     return modalRunner().run(dialog);

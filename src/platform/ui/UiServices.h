@@ -17,8 +17,9 @@ public:
     static MessageService& messages();
     static ModalRunner& modalRunner();
 
-    // Shows dialog modally through the modal runner, centred on its owner (the active window
-    // when owner is nullptr), with Enter pressing the focused button.
+    // Shows dialog modally through the modal runner, centred on its owner (the modal dialog on top
+    // or the active window when owner is nullptr) and within the screen, with Enter pressing the
+    // focused button.
     static int showModal(QDialog& dialog, QWidget* owner = nullptr);
 
     // Replace a service (tests); nullptr restores the production one.

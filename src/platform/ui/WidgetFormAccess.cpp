@@ -1,6 +1,7 @@
 #include "platform/ui/WidgetFormAccess.h"
 
 #include "platform/error/ComError.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/WidgetFormControl.h"
 
 #include <QGuiApplication>
@@ -126,6 +127,10 @@ double WidgetFormAccess::screenWidth() const {
 
 double WidgetFormAccess::screenHeight() const {
     return screenSize().height() * TwipsPerPixel;
+}
+
+void WidgetFormAccess::keepOnScreen() {
+    ScreenFit::keepOnScreen(form());
 }
 
 } // namespace qensys

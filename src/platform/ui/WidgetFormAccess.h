@@ -21,6 +21,7 @@ public:
     std::vector<std::unique_ptr<FormControl>> controls() const override;
     double screenWidth() const override;
     double screenHeight() const override;
+    void keepOnScreen() override;
 
 private:
     QWidget& form() const;

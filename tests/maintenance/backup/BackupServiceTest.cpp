@@ -38,14 +38,18 @@ protected:
         QString copy = folder() + u"damaged.bak"_s;
         QFile::remove(copy);
         EXPECT_TRUE(QFile::copy(m_backup, copy));
-        QFile file(copy);
+        overwritePage(copy, page);
+        return copy;
+    }
+
+    static void overwritePage(const QString& databaseFile, int page) {
+        QFile file(databaseFile);
         EXPECT_TRUE(file.open(QIODevice::ReadWrite));
         const QByteArray header = file.read(18);
         const int pageSize =
             (static_cast<unsigned char>(header[16]) << 8) | static_cast<unsigned char>(header[17]);
         file.seek(static_cast<qint64>(page - 1) * pageSize);
         file.write(QByteArray(pageSize, '\x5a'));
-        return copy;
     }
 
     QString m_backup;
@@ -121,6 +125,12 @@ TEST_F(BackupServiceTest, InspectShowsWhatABackupHolds) {
     for (const QString& part : {u"本系统数据库: 是"_s, company(), u"2026-01-05"_s, u"已校验"_s}) {
         EXPECT_TRUE(shown.contains(part)) << shown.toStdString();
     }
+
+    // For a restore alone nothing searches the business data: nobody would see its date.
+    const BackupContents unseen = service().inspect(m_backup, BackupService::Purpose::Restore);
+    EXPECT_TRUE(unseen.restorable());
+    EXPECT_EQ(unseen.companyName, company());
+    EXPECT_TRUE(unseen.newestBusinessDate.isEmpty());
 
     const BackupContents foreign = service().inspect(damagedCopy(1));
     EXPECT_FALSE(foreign.restorable());
@@ -261,6 +271,34 @@ TEST_F(BackupServiceTest, AnEmptyDatabaseFileCanBeRestoredOver) {
     EXPECT_EQ(empty.execute(u"SELECT Data FROM Options WHERE Name = 'CompanyName'"_s).text(u"Data"_s),
               company());
     EXPECT_EQ(QFileInfo(safety).size(), 0);
+}
+
+// A database with a damaged page that still answers queries is what a restore is for: it is
+// restored, and the safety copy keeps it as it was, damage included.
+TEST_F(BackupServiceTest, ADamagedDatabaseIsRestoredAndKeptAsItWas) {
+    service().backUp(m_backup);
+    const int root = scalar(u"SELECT rootpage FROM sqlite_master WHERE name = 'DictSize'"_s).toInt();
+    ASSERT_GT(root, 1);
+    overwritePage(connection().filePath(), root);
+    const QString original = company();
+    ASSERT_FALSE(original.isEmpty());
+    const auto checkOfTheFile = [this] {
+        try {
+            SqliteConnection other(connection().filePath());
+            return other.execute(u"PRAGMA quick_check"_s).text(u"quick_check"_s);
+        } catch (const ComError& error) {
+            return error.description();
+        }
+    };
+    ASSERT_NE(checkOfTheFile(), u"ok"_s);
+
+    const QString safety = service().restore(service().inspect(m_backup));
+    EXPECT_EQ(checkOfTheFile(), u"ok"_s);
+    EXPECT_EQ(company(), original);
+    ASSERT_TRUE(QFileInfo::exists(safety));
+    const BackupRecord kept = service().verify(safety);
+    EXPECT_FALSE(kept.verified);
+    EXPECT_TRUE(kept.reason.contains(u"已损坏"_s)) << kept.reason.toStdString();
 }
 
 TEST_F(BackupServiceTest, AFileThatFailsIsRefusedBeforeAnythingIsCopiedOrReplaced) {

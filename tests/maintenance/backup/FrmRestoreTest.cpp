@@ -227,14 +227,13 @@ TEST_F(FrmRestoreTest, OnTheServerTheSequenceRunsFromMasterAndEndsMultiUserWhate
         EXPECT_EQ(sent.mid(0, 2), (QStringList{u"RESTORE HEADERONLY FROM DISK = N'D:\\bak\\prod.bak'"_s,
                                                u"RESTORE VERIFYONLY FROM DISK = N'D:\\bak\\prod.bak'"_s}));
         EXPECT_TRUE(safetyCopy.match(sent.at(2)).hasMatch()) << sent.at(2).toStdString();
-        const QString copyName = sent.at(2).section(u'\'', 1, 1);
         if (QString::fromUtf16(c.failOn ? c.failOn : u"") == u"COPY_ONLY"_s) {
             // No safety copy, no restore.
             EXPECT_EQ(sent.size(), 3);
         } else {
-            EXPECT_EQ(sent.at(3), u"RESTORE VERIFYONLY FROM DISK = N'"_s + copyName + u"'"_s);
-            EXPECT_EQ(sent.mid(4), restoreSequence);
-            for (qsizetype i = 4; i < sent.size(); ++i) {
+            // The safety copy is the database as it is: not checked, restored over at once.
+            EXPECT_EQ(sent.mid(3), restoreSequence);
+            for (qsizetype i = 3; i < sent.size(); ++i) {
                 EXPECT_EQ(recording.contexts().at(i), u"master"_s) << sent.at(i).toStdString();
             }
         }

@@ -75,6 +75,33 @@ TEST_F(IniTest, WritingChangesOnlyItsOwnLine) {
                          "[Other]\r\nX=1\r\n\r\n[WindowLocation]\r\nName=\xE7\x94\xB2\r\n"));
 }
 
+// Several keys in one replacement come out as the same keys written one by one; a key the file
+// cannot hold is left out and reported, the others are written.
+TEST_F(IniTest, SeveralKeysInOneWriteAsOneByOne) {
+    const QByteArray before = "[LastBackup]\r\ndb.File=old\r\n\r\n[Other]\r\nX=1\r\n";
+    const QList<std::pair<QString, QString>> keyValues{{"db.When", "2026-01-02 03:04:05"},
+                                                       {"db.File", "  /备份/a b.bak "},
+                                                       {"db.Size", "12"},
+                                                       {"db.Reason", ""}};
+    const QString oneByOne = dir.filePath(QStringLiteral("OneByOne.ini"));
+    write(before);
+    ASSERT_TRUE(QFile::copy(path(), oneByOne));
+    for (const auto& [key, value] : keyValues) {
+        ASSERT_TRUE(WriteIni(value, key, "LastBackup", oneByOne));
+    }
+    ASSERT_TRUE(WriteIni(keyValues, "LastBackup", path()));
+    QFile expected(oneByOne);
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bytes(), expected.readAll());
+
+    EXPECT_FALSE(WriteIni({{"db.Size", "13"}, {"a=b", "x"}, {"db.Verified", "two\nlines"}, {"db.Note", "n"}},
+                          "LastBackup", path()));
+    EXPECT_EQ(ReadIni("db.Size", "LastBackup", path()), QStringLiteral("13"));
+    EXPECT_EQ(ReadIni("db.Note", "LastBackup", path()), QStringLiteral("n"));
+    EXPECT_EQ(ReadIni("db.Verified", "LastBackup", path()), QString());
+    EXPECT_TRUE(WriteIni(QList<std::pair<QString, QString>>{}, "LastBackup", path()));
+}
+
 TEST_F(IniTest, EveryValueReadsBackAsWritten) {
     const QString values[] = {"",   "plain", "  blanks around  ", "\"quoted\"", "a=b;c#d", "中文 路径\\x",
                               "[x]"};
