@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <functional>
 #include <memory>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -466,15 +467,19 @@ void restoreFrom(SqliteConnection& connection, const Statement& statement) {
     const auto reportCopy = [&connection](qint64 done, qint64 total) {
         connection.reportProgress(done, total, Connection::ProgressPart::SafetyCopy);
     };
-    // A database in memory has no other program to wait for.
-    if (keepsCopy && live.isEmpty()) {
-        QString error = copyThroughSqlite(db, safety->path(), reportCopy);
+    // Writes the safety copy with copy (the error text, or "") and puts it in place.
+    const auto keepCopy = [&](const std::function<QString()>& copy) {
+        QString error = copy();
         if (error.isEmpty()) {
             error = safety->commit();
         }
         if (!error.isEmpty()) {
             refuseCopy(error);
         }
+    };
+    // A database in memory has no other program to wait for.
+    if (keepsCopy && live.isEmpty()) {
+        keepCopy([&] { return copyThroughSqlite(db, safety->path(), reportCopy); });
     }
     PageCopy pages(db, backup.get());
     if (const QString failed = pages.startError(); !failed.isEmpty()) {
@@ -484,22 +489,15 @@ void restoreFrom(SqliteConnection& connection, const Statement& statement) {
         refuseLocked(connection, locked, file);
     }
     if (keepsCopy && !live.isEmpty()) {
-        QString error;
-        if (wal) {
-            // The write lock leaves readers be: a connection of its own reads the last commit.
-            SqliteHandle reader = open(live, SQLITE_OPEN_READONLY, error);
-            if (reader) {
-                error = copyThroughSqlite(reader.get(), safety->path(), reportCopy);
+        keepCopy([&] {
+            if (!wal) {
+                return DatabaseFileCopy::copy(live, safety->path(), reportCopy);
             }
-        } else {
-            error = DatabaseFileCopy::copy(live, safety->path(), reportCopy);
-        }
-        if (error.isEmpty()) {
-            error = safety->commit();
-        }
-        if (!error.isEmpty()) {
-            refuseCopy(error);
-        }
+            // The write lock leaves readers be: a connection of its own reads the last commit.
+            QString error;
+            const SqliteHandle reader = open(live, SQLITE_OPEN_READONLY, error);
+            return reader ? copyThroughSqlite(reader.get(), safety->path(), reportCopy) : error;
+        });
     }
     const int restored =
         pages.run([&connection](qint64 done, qint64 total) { connection.reportProgress(done, total); });
