@@ -5,13 +5,15 @@
 //   restore: `qensys restore FILE --yes` (the check of FILE, the safety copy, the restore) beside
 //            `sqlite3 LIVE ".restore FILE"`, both into the same live database;
 //   sample:  `qensys backup --to NEW` of the demo host's sample database beside `.backup`.
-// Also shown: cp + sync of the live file (what any copy made durable costs) and the peak
-// resident memory of each qensys run.
+// Also shown: cp + sync of the live file (what any copy made durable costs) beside the whole
+// backup and beside the copy alone (the BACKUP DATABASE statement on an open connection, which
+// copies in a child process, flushes and renames), and the peak resident memory of each qensys run.
 // Opt-in: configure with `cmake --preset bench`, build, run `build-bench/bench/BackupBench`.
 // Environment: QENSYS_BENCH_DIR (default /tmp/qensys-bench) for the data, QENSYS_BENCH_MB
 // (default 500) for the size of the live database, made once and kept; QENSYS_BENCH_ROUNDS
 // (default 5) rounds of the large comparisons, at least 21 of the sample's.
 #include "SideBySide.h"
+#include "maintenance/backup/BackupStatement.h"
 #include "platform/db/SqliteConnection.h"
 
 #include <QCoreApplication>
@@ -190,6 +192,7 @@ void sideBySide(benchmark::State& state, bench::SideBySide& figures, const QStri
 
 bench::SideBySide backupFigures("qensys backup --to NEW", "sqlite3 .backup NEW");
 bench::SideBySide floorFigures("qensys backup --to NEW", "cp + sync");
+bench::SideBySide copyFigures("BACKUP DATABASE TO NEW (the copy)", "cp + sync");
 bench::SideBySide restoreFigures("qensys restore FILE --yes", "sqlite3 .restore FILE");
 bench::SideBySide sampleFigures("qensys backup --to NEW (sample database)", "sqlite3 .backup NEW");
 
@@ -214,6 +217,39 @@ void BackupBesideCopy(benchmark::State& state) {
                    removeBackup(backup);
                    QFile::remove(copy);
                });
+}
+
+// The copy itself beside the same floor: the statement on a connection that stays open, as the
+// dialog runs it, in the same alternating rounds.
+void CopyBesideCopy(benchmark::State& state) {
+    makeLive();
+    qensys::SqliteConnection live(livePath());
+    const QString backup = in(u"statement.bak"_s);
+    const QString copy = in(u"copy.db"_s);
+    const QString statement = qensys::BackupStatement::build(u"live"_s, backup, true);
+    const QStringList reference{u"sh"_s, u"-c"_s, u"cp \"$0\" \"$1\" && sync \"$1\""_s, livePath(), copy};
+    int round = 0;
+    for (auto _ : state) {
+        double subject = 0;
+        double floor = 0;
+        for (const bool subjectFirst : {round % 2 == 1, round % 2 == 0}) {
+            QFile::remove(backup);
+            QFile::remove(copy);
+            if (subjectFirst) {
+                const auto start = std::chrono::steady_clock::now();
+                live.execute(statement);
+                subject = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            } else {
+                floor = run(reference).seconds;
+            }
+        }
+        ++round;
+        copyFigures.add(subject, floor);
+        state.SetIterationTime(subject);
+    }
+    QFile::remove(backup);
+    QFile::remove(copy);
+    state.counters["ratio"] = copyFigures.ratio();
 }
 
 void Restore(benchmark::State& state) {
@@ -250,6 +286,7 @@ void large(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(Backup)->Apply(large);
 BENCHMARK(BackupBesideCopy)->Apply(large);
+BENCHMARK(CopyBesideCopy)->Apply(large);
 BENCHMARK(Restore)->Apply(large);
 BENCHMARK(SampleBackup)
     ->UseManualTime()
@@ -265,6 +302,7 @@ int main(int argc, char** argv) {
     std::printf("live database %s\n", qPrintable(size));
     backupFigures.print("");
     floorFigures.print("");
+    copyFigures.print("<= 1.30");
     restoreFigures.print("<= 1.30");
     sampleFigures.print("<= 2.00");
     return 0;

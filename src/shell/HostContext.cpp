@@ -1,6 +1,7 @@
 #include "shell/HostContext.h"
 
 #include "platform/error/ComError.h"
+#include "platform/services/CommonFuncs.h"
 
 namespace qensys {
 
@@ -83,8 +84,30 @@ void replaceService(std::unique_ptr<Service>& slot, std::unique_ptr<Service> cre
 
 } // namespace
 
+namespace {
+
+// "BusyWait" of section "Database" in Setting.ini: the seconds a statement waits for another
+// program that holds the database locked. Without a valid value the connection keeps its own.
+void applyBusyWait(const HostContext& context) {
+    Connection* connection = context.connection();
+    if (connection == nullptr) {
+        return;
+    }
+    bool valid = false;
+    const int seconds = CommonFuncs::ReadIni(QStringLiteral("BusyWait"), QStringLiteral("Database"),
+                                             context.AppPath + QStringLiteral("Setting.ini"))
+                            .trimmed()
+                            .toInt(&valid);
+    if (valid && seconds >= 0) {
+        connection->setBusyWait(seconds);
+    }
+}
+
+} // namespace
+
 void InitServices() {
     HostContext& context = HostContext::instance();
+    applyBusyWait(context);
     ServiceFactory& factory = context.serviceFactory();
     replaceService(context.dataTools, factory.createDataTools(), "DataTools");
     replaceService(context.tableTools, factory.createTableTools(), "TableTools");

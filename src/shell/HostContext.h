@@ -54,7 +54,8 @@ private:
 void configureService(ServiceComponent& service);
 
 // Creates DataTools, TableTools and AuxTools anew and hands each the context, replacing the
-// previous ones. Raises when a component cannot be created.
+// previous ones, and gives the connection the busy wait of the settings file. Raises when a
+// component cannot be created.
 void InitServices();
 
 } // namespace qensys

@@ -4,12 +4,14 @@
 #include "RecordingServices.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/error/ComError.h"
+#include "platform/services/CommonFuncs.h"
 #include "shell/DialogRegistry.h"
 #include "shell/HostContext.h"
 #include "shell/MdlCommon.h"
 #include "shell/trelSystemType.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QMetaObject>
 
@@ -105,6 +107,25 @@ TEST_F(SystemTest, InitServicesConfiguresEachComponentInSetterOrder) {
     }
     EXPECT_EQ(log, expected);
     EXPECT_EQ(HostContext::instance().dataTools->connection(), &connection());
+}
+
+TEST_F(SystemTest, InitServicesGivesTheConnectionTheBusyWaitOfTheSettingsFile) {
+    const QString ini = folder() + QStringLiteral("Setting.ini");
+    const struct {
+        const char* stored;
+        int busyWait;
+    } cases[] = {{nullptr, 30}, {"5", 5}, {" 0 ", 0}, {"-3", 30}, {"x", 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored == nullptr ? "nothing stored" : c.stored);
+        QFile::remove(ini);
+        if (c.stored != nullptr) {
+            CommonFuncs::WriteIni(QString::fromLatin1(c.stored), QStringLiteral("BusyWait"),
+                                  QStringLiteral("Database"), ini);
+        }
+        connection().setBusyWait(30);
+        InitServices();
+        EXPECT_EQ(connection().busyWait(), c.busyWait);
+    }
 }
 
 TEST_F(SystemTest, EndingAnySystemClearsTheSharedConnection) {

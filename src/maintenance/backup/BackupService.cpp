@@ -1,6 +1,5 @@
 #include "maintenance/backup/BackupService.h"
 
-#include "maintenance/CommandTimeoutScope.h"
 #include "maintenance/backup/BackupContentsReader.h"
 #include "maintenance/backup/BackupStatement.h"
 #include "maintenance/backup/RestoreRunner.h"
@@ -21,7 +20,7 @@ namespace qensys {
 namespace {
 
 const QString Source = u"BackupService"_s;
-// The backup dialog's time-out for an immediate backup; a restore and its safety copy get as long.
+// The backup dialog's time-out for an immediate backup.
 constexpr int BackupTimeout = 3000;
 
 // Hands the connection's progress reports to a callback for the life of one statement.
@@ -79,8 +78,8 @@ void BackupService::report(Step step, qint64 done, qint64 total) const {
 }
 
 void BackupService::run(Step step, const QString& sql) {
-    const ProgressScope scope(m_connection,
-                              [this, step](qint64 done, qint64 total) { report(step, done, total); });
+    const ProgressScope scope(m_connection, [this, step](Connection::ProgressPart, qint64 done,
+                                                         qint64 total) { report(step, done, total); });
     m_connection.execute(sql);
 }
 
@@ -340,20 +339,21 @@ QString BackupService::restore(const BackupContents& contents) {
                        u"'%1' 不能用于恢复, 数据库未作任何改变: %2"_s.arg(checked.file, checked.reason),
                        Source);
     }
-    const CommandTimeoutScope timeout(m_connection, BackupTimeout);
     // The restore brings the backup's identity along; this database stays the one it was.
     std::optional<DatabaseIdentity> own;
     if (embedded) {
         own = identity();
     }
     QString safety = safetyCopyFile(checked.file, QDateTime::currentDateTime());
-    try {
-        run(Step::SafetyCopy, copyOnlyStatement(safety));
-    } catch (const ComError& error) {
-        throw ComError(error.number(), u"恢复前的安全备份失败, 数据库未恢复: "_s + error.description(),
-                       Source, error.reason());
+    {
+        const ProgressScope scope(
+            m_connection, [this](Connection::ProgressPart part, qint64 done, qint64 total) {
+                report(part == Connection::ProgressPart::SafetyCopy ? Step::SafetyCopy : Step::Restore, done,
+                       total);
+            });
+        RestoreRunner::run(m_connection, m_database, checked.file, safety);
     }
-    // The copy is the live file as it is, taken under its lock: checking it would check the live
+    // The copy is the database as it was, taken under its lock: checking it would check the
     // database, and a damaged one is what a restore is for. It is kept as it is, unchecked.
     BackupRecord copy;
     copy.when = QDateTime::currentDateTime();
@@ -361,9 +361,6 @@ QString BackupService::restore(const BackupContents& contents) {
     copy.reason = u"恢复前的数据库原样复制,未校验"_s;
     copy.kind = BackupRecord::Kind::SafetyCopy;
     recordBeside(copy);
-    const ProgressScope scope(m_connection,
-                              [this](qint64 done, qint64 total) { report(Step::Restore, done, total); });
-    RestoreRunner::run(m_connection, m_database, checked.file);
     if (own && !own->isEmpty()) {
         try {
             DatabaseIdentity::keep(m_connection, *own);

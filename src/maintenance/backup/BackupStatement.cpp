@@ -28,6 +28,10 @@ QString restore(const QString& database, const QString& file) {
            u" WITH REPLACE"_s;
 }
 
+QString restoreKeepingCopy(const QString& database, const QString& file, const QString& safetyCopy) {
+    return restore(database, file) + u", SAFETY_COPY = "_s + unicodeLiteral(safetyCopy);
+}
+
 QString verifyOnly(const QString& file) {
     return u"RESTORE VERIFYONLY FROM DISK = "_s + unicodeLiteral(file);
 }

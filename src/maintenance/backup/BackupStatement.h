@@ -12,6 +12,10 @@ QString build(const QString& database, const QString& file, bool direct);
 // The RESTORE DATABASE statement that replaces database with the content of file.
 QString restore(const QString& database, const QString& file);
 
+// The embedded database's RESTORE DATABASE that first copies the database into safetyCopy,
+// under the same lock.
+QString restoreKeepingCopy(const QString& database, const QString& file, const QString& safetyCopy);
+
 // RESTORE VERIFYONLY FROM DISK = N'file': checks that file holds a complete, readable backup.
 QString verifyOnly(const QString& file);
 

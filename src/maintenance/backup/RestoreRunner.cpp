@@ -15,22 +15,34 @@ namespace qensys::RestoreRunner {
 
 namespace {
 
+const QString Source = u"RestoreRunner"_s;
 // A restore of a large database takes long; the caller's time-out comes back afterwards.
 constexpr int RestoreTimeout = 3000;
 
+void takeServerSafetyCopy(Connection& connection, const QString& database, const QString& safetyCopy) {
+    connection.reportProgress(0, 0, Connection::ProgressPart::SafetyCopy);
+    try {
+        connection.execute(BackupStatement::copyOnly(database, safetyCopy));
+    } catch (const ComError& error) {
+        throw ComError(error.number(), u"恢复前的安全备份失败, 数据库未恢复: "_s + error.description(),
+                       Source);
+    }
+}
+
 } // namespace
 
-void run(Connection& connection, const QString& database, const QString& file) {
-    const QString restore = BackupStatement::restore(database, file);
+void run(Connection& connection, const QString& database, const QString& file, const QString& safetyCopy) {
+    const CommandTimeoutScope timeout(connection, RestoreTimeout);
     if (connection.backend() == Connection::Backend::Embedded) {
-        const CommandTimeoutScope timeout(connection, RestoreTimeout);
-        connection.execute(restore);
+        connection.execute(BackupStatement::restoreKeepingCopy(database, file, safetyCopy));
         return;
     }
+    takeServerSafetyCopy(connection, database, safetyCopy);
+    const QString restore = BackupStatement::restore(database, file);
     const std::unique_ptr<Connection> master =
         connection.openPeer(u"master"_s, Connection::Access::ReadWrite);
     if (!master) {
-        throw ComError(ErrorNumber::CommandRefused, u"无法打开到 master 数据库的连接"_s, u"RestoreRunner"_s);
+        throw ComError(ErrorNumber::CommandRefused, u"无法打开到 master 数据库的连接"_s, Source);
     }
     master->setCommandTimeout(RestoreTimeout);
     const QString name = bracketName(database);

@@ -48,13 +48,21 @@ public:
     void setCommandTimeout(int seconds) { m_commandTimeout = seconds; }
     int commandTimeout() const { return m_commandTimeout; }
 
-    // Called while a long BACKUP or RESTORE runs, with the bytes done and the bytes in all
-    // (0: not known), where the backend can tell; the caller may process events in it.
-    using Progress = std::function<void(qint64 done, qint64 total)>;
+    // Seconds a statement waits for another program that holds the database locked before it
+    // fails (0: it does not wait); a shorter command time-out ends the wait first. Where the
+    // server waits for locks itself, its own rules apply.
+    void setBusyWait(int seconds) { m_busyWait = seconds; }
+    int busyWait() const { return m_busyWait; }
+
+    // Called while a long BACKUP or RESTORE runs, with the part of it that runs, the bytes done
+    // and the bytes in all (0: not known), where the backend can tell; the caller may process
+    // events in it. A restore that takes a safety copy of the database reports the copy first.
+    enum class ProgressPart { Statement, SafetyCopy };
+    using Progress = std::function<void(ProgressPart part, qint64 done, qint64 total)>;
     void setProgress(Progress progress) { m_progress = std::move(progress); }
-    void reportProgress(qint64 done, qint64 total) const {
+    void reportProgress(qint64 done, qint64 total, ProgressPart part = ProgressPart::Statement) const {
         if (m_progress) {
-            m_progress(done, total);
+            m_progress(part, done, total);
         }
     }
 
@@ -84,6 +92,7 @@ protected:
 
 private:
     int m_commandTimeout = 30;
+    int m_busyWait = 30;
     Progress m_progress;
 };
 

@@ -1,23 +1,20 @@
 #include "platform/db/EmbeddedBackup.h"
 
 #include "platform/db/BackupDevice.h"
+#include "platform/db/DatabaseFileCopy.h"
+#include "platform/db/PartialFile.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/error/ComError.h"
+#include "platform/error/FailureReason.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryFile>
-#include <cerrno>
-#include <fcntl.h>
-#include <filesystem>
+#include <functional>
 #include <memory>
 #include <sqlite3.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -26,21 +23,20 @@ namespace qensys::EmbeddedBackup {
 namespace {
 
 const QString Source = u"EmbeddedBackup"_s;
-// Bytes copied between two progress reports: often enough for a responsive window, seldom
-// enough to cost nothing.
-constexpr qint64 ProgressChunk = qint64{4} << 20;
 // Pages the online backup copies between two progress reports.
 constexpr int ProgressPages = 1024;
 // Virtual machine steps of the integrity check between two progress reports.
 constexpr int CheckSteps = 100000;
-// The name a backup in the making has beside its target: "<target><marker>XXXXXX".
-const QString PartialMarker = u".partial-"_s;
+// The permission bits of a copy of a database that is not in a file.
+constexpr mode_t PrivateMode = 0600;
 
 enum class Kind { Backup, Restore, Verify, Header };
 
 struct Statement {
     Kind kind = Kind::Backup;
     QString file;
+    // RESTORE ... WITH SAFETY_COPY = N'file': where the database is copied before it is replaced.
+    QString safetyCopy;
 };
 
 [[noreturn]] void refuse(const QString& description, const FailureReason& reason = {}) {
@@ -62,17 +58,37 @@ struct Statement {
     refuse(u"备份文件'%1'无法读取:%2"_s.arg(file, reason.sentence()), reason);
 }
 
-// What the system said about the last failing call, in the same words in every locale, so that
-// the reason is recognised.
-QString systemError() {
-    return FailureReason::ofErrno(errno).words();
+QString unquoted(const QString& literal) {
+    QString text = literal.mid(literal.indexOf(u'\'') + 1);
+    text.chop(1);
+    return text.replace(u"''"_s, u"'"_s);
+}
+
+// The SAFETY_COPY option among the options of a WITH clause ("" when it has none); raises for a
+// clause that is not a list of options.
+QString safetyCopyOption(const QString& options) {
+    static const QRegularExpression option(uR"(\G\s*(\w+)(?:\s*=\s*(N?'(?:[^']|'')*'|[^,\s]+))?\s*(?:,|$))"_s,
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString safetyCopy;
+    qsizetype at = 0;
+    while (at < options.size()) {
+        const QRegularExpressionMatch match = option.match(options, at);
+        if (!match.hasMatch() || match.capturedLength() == 0) {
+            refuse(u"Incorrect syntax near '%1'."_s.arg(options.mid(at).simplified().left(60)));
+        }
+        if (match.captured(1).compare(u"SAFETY_COPY"_s, Qt::CaseInsensitive) == 0) {
+            safetyCopy = unquoted(match.captured(2));
+        }
+        at = match.capturedEnd();
+    }
+    return safetyCopy;
 }
 
 // BACKUP DATABASE [name] TO DISK = N'file' ..., RESTORE DATABASE [name] FROM DISK = N'file' ...
 // and RESTORE VERIFYONLY|HEADERONLY FROM DISK = N'file'.
 Statement parse(const QString& sql) {
     static const QRegularExpression pattern(
-        uR"(^\s*(BACKUP|RESTORE)\s+(?:DATABASE\s+(?:\[(?:[^\]]|\]\])*\]|[^\s\[]+)|(VERIFYONLY|HEADERONLY))\s+(TO|FROM)\s+DISK\s*=\s*N?'((?:[^']|'')*)'(?:\s+WITH\b.*)?\s*;?\s*$)"_s,
+        uR"(^\s*(BACKUP|RESTORE)\s+(?:DATABASE\s+(?:\[(?:[^\]]|\]\])*\]|[^\s\[]+)|(VERIFYONLY|HEADERONLY))\s+(TO|FROM)\s+DISK\s*=\s*N?'((?:[^']|'')*)'(?:\s+WITH\b(.*?))?\s*;?\s*$)"_s,
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = pattern.match(sql);
     const bool restore =
@@ -87,7 +103,12 @@ Statement parse(const QString& sql) {
         kind = only == u"VERIFYONLY"_s ? Kind::Verify : Kind::Header;
     }
     // One database per file: the name is not needed to find it.
-    return {kind, match.captured(4).replace(u"''"_s, u"'"_s)};
+    Statement statement{kind, match.captured(4).replace(u"''"_s, u"'"_s),
+                        safetyCopyOption(match.captured(5))};
+    if (!statement.safetyCopy.isEmpty() && kind != Kind::Restore) {
+        refuse(u"Incorrect syntax near 'SAFETY_COPY'."_s);
+    }
+    return statement;
 }
 
 struct SqliteCloser {
@@ -106,37 +127,6 @@ SqliteHandle open(const QString& file, int flags, QString& error) {
     return handle;
 }
 
-// Copies every page of from into to, reporting progress as it goes; the error text of the side
-// that failed, or "". A failure before the end leaves to as it was (its transaction rolls back).
-QString copyPages(const Connection& progress, sqlite3* to, sqlite3* from) {
-    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
-    if (backup == nullptr) {
-        return QString::fromUtf8(sqlite3_errmsg(to));
-    }
-    int stepped = SQLITE_OK;
-    while ((stepped = sqlite3_backup_step(backup, ProgressPages)) == SQLITE_OK) {
-        const qint64 pages = sqlite3_backup_pagecount(backup);
-        progress.reportProgress(pages - sqlite3_backup_remaining(backup), pages);
-    }
-    const int finished = sqlite3_backup_finish(backup);
-    if (stepped != SQLITE_DONE) {
-        return QString::fromUtf8(sqlite3_errstr(stepped));
-    }
-    return finished == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(to));
-}
-
-// Flushes the file or folder at path to disk; the system's reason when it cannot, else "".
-QString syncPath(const QString& path, int flags) {
-    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
-    if (fd < 0) {
-        return systemError();
-    }
-    const bool synced = ::fsync(fd) == 0;
-    QString reason = synced ? QString() : systemError();
-    ::close(fd);
-    return reason;
-}
-
 QString pragmaText(sqlite3* db, const char* pragma) {
     QString value;
     sqlite3_stmt* statement = nullptr;
@@ -148,6 +138,105 @@ QString pragmaText(sqlite3* db, const char* pragma) {
     return value;
 }
 
+// The live database's file, "" when it has none (in memory).
+QString liveFile(const SqliteConnection& connection) {
+    const char* name = sqlite3_db_filename(connection.handle(), "main");
+    return name == nullptr ? QString() : QFile::decodeName(name);
+}
+
+QString folderOf(const QString& file) {
+    return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
+}
+
+// The permission bits copies of the database get: its own, so that no copy is more readable.
+mode_t copyMode(const QString& liveFile) {
+    struct stat info {};
+    if (liveFile.isEmpty() || ::stat(QFile::encodeName(liveFile).constData(), &info) != 0) {
+        return PrivateMode;
+    }
+    return info.st_mode & 0777;
+}
+
+bool inWalMode(sqlite3* db) {
+    return pragmaText(db, "PRAGMA journal_mode").compare(u"wal"_s, Qt::CaseInsensitive) == 0;
+}
+
+// SQLite's online backup of one database into another, run page by page.
+class PageCopy {
+public:
+    PageCopy(sqlite3* to, sqlite3* from)
+        : m_to(to), m_pageSize(pragmaText(from, "PRAGMA page_size").toLongLong()),
+          m_backup(sqlite3_backup_init(to, "main", from, "main")) {}
+    ~PageCopy() {
+        if (m_backup != nullptr) {
+            sqlite3_backup_finish(m_backup);
+        }
+    }
+    PageCopy(const PageCopy&) = delete;
+    PageCopy& operator=(const PageCopy&) = delete;
+
+    // The error text of a copy that could not begin, else "".
+    QString startError() const {
+        return m_backup == nullptr ? QString::fromUtf8(sqlite3_errmsg(m_to)) : QString();
+    }
+
+    // Takes the destination's write lock without copying a page: SQLite's result code.
+    int lock() { return sqlite3_backup_step(m_backup, 0); }
+
+    // Copies every page, reporting progress as it goes, and ends the copy; SQLite's result code
+    // (SQLITE_DONE when complete). A failure leaves the destination as it was.
+    int run(const DatabaseFileCopy::Progress& progress) {
+        int stepped = SQLITE_OK;
+        while ((stepped = sqlite3_backup_step(m_backup, ProgressPages)) == SQLITE_OK) {
+            const qint64 pages = sqlite3_backup_pagecount(m_backup);
+            progress((pages - sqlite3_backup_remaining(m_backup)) * m_pageSize, pages * m_pageSize);
+        }
+        const int finished = sqlite3_backup_finish(m_backup);
+        m_backup = nullptr;
+        return stepped == SQLITE_DONE && finished != SQLITE_OK ? finished : stepped;
+    }
+
+private:
+    sqlite3* m_to;
+    qint64 m_pageSize;
+    sqlite3_backup* m_backup;
+};
+
+QString resultText(sqlite3* db, int rc) {
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    return message.isEmpty() || message == u"not an error"_s ? QString::fromUtf8(sqlite3_errstr(rc))
+                                                             : message;
+}
+
+// Copies the database that from reads into the new file at to, through SQLite; the error text,
+// or "".
+QString copyThroughSqlite(sqlite3* from, const QString& to, const DatabaseFileCopy::Progress& progress) {
+    QString error;
+    SqliteHandle copy = open(to, SQLITE_OPEN_READWRITE, error);
+    if (!copy) {
+        return error;
+    }
+    // The copy is made durable in one flush afterwards; its own journal would only double the writes.
+    sqlite3_exec(copy.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    PageCopy pages(copy.get(), from);
+    if (QString failed = pages.startError(); !failed.isEmpty()) {
+        return failed;
+    }
+    const int rc = pages.run(progress);
+    return rc == SQLITE_DONE ? QString() : resultText(copy.get(), rc);
+}
+
+// Copies the live database into the new file at to, while the caller holds a lock that keeps
+// every other writer out. A database in a file with a rollback journal is the file itself, copied
+// in a child process; a database in WAL mode, or in memory, is read through SQLite (from reads it).
+QString copyLive(const QString& liveFile, sqlite3* from, const QString& to,
+                 const DatabaseFileCopy::Progress& progress) {
+    if (liveFile.isEmpty() || inWalMode(from)) {
+        return copyThroughSqlite(from, to, progress);
+    }
+    return DatabaseFileCopy::copy(liveFile, to, progress);
+}
+
 // Holds a read transaction on the live database for its lifetime (joining the caller's open
 // transaction, if any): no writer can change the file meanwhile.
 class ReadLock {
@@ -156,9 +245,10 @@ public:
         if (m_own && sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
             m_own = false;
         }
-        m_locked = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) ==
-                       SQLITE_OK &&
-                   sqlite3_txn_state(m_db, "main") == SQLITE_TXN_READ;
+        m_result = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (m_result == SQLITE_OK && sqlite3_txn_state(m_db, "main") != SQLITE_TXN_READ) {
+            m_result = SQLITE_ERROR;
+        }
     }
     ~ReadLock() {
         if (m_own) {
@@ -168,87 +258,14 @@ public:
     ReadLock(const ReadLock&) = delete;
     ReadLock& operator=(const ReadLock&) = delete;
 
-    bool locked() const { return m_locked; }
+    // SQLite's result code of taking it (SQLITE_OK when held).
+    int result() const { return m_result & 0xff; }
 
 private:
     sqlite3* m_db;
     bool m_own;
-    bool m_locked = false;
+    int m_result = SQLITE_OK;
 };
-
-// Copies the whole of from into to (both open descriptors at offset 0) in the kernel where it
-// can, reporting progress; the system's reason when it fails (a full disk), else "".
-QString copyFile(const Connection& progress, int from, int to, qint64 total) {
-    qint64 done = 0;
-    ssize_t copied = 0;
-    while ((copied = ::copy_file_range(from, nullptr, to, nullptr, ProgressChunk, 0)) > 0) {
-        done += copied;
-        progress.reportProgress(done, total);
-    }
-    if (copied == 0) {
-        return {};
-    }
-    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-        return systemError();
-    }
-    std::vector<char> buffer(std::size_t{4} << 20);
-    ssize_t read = 0;
-    while ((read = ::read(from, buffer.data(), buffer.size())) > 0) {
-        for (ssize_t written = 0; written < read;) {
-            const ssize_t step =
-                ::write(to, buffer.data() + written, static_cast<std::size_t>(read - written));
-            if (step < 0) {
-                return systemError();
-            }
-            written += step;
-        }
-        done += read;
-        progress.reportProgress(done, total);
-    }
-    return read == 0 ? QString() : systemError();
-}
-
-// Writes a consistent copy of the live database into the open file at to. With a rollback
-// journal the database file itself is consistent while a read transaction is held, so it is
-// copied as it is; otherwise (a WAL database, or pending writes of this connection) SQLite's
-// online backup copies it page by page.
-QString copyDatabase(const SqliteConnection& connection, const QString& to) {
-    sqlite3* live = connection.handle();
-    const QString livePath = QString::fromUtf8(sqlite3_db_filename(live, "main"));
-    if (!livePath.isEmpty() && sqlite3_txn_state(live, "main") != SQLITE_TXN_WRITE &&
-        pragmaText(live, "PRAGMA journal_mode").compare(u"wal"_s, Qt::CaseInsensitive) != 0) {
-        const ReadLock lock(live);
-        const int source = ::open(QFile::encodeName(livePath).constData(), O_RDONLY | O_CLOEXEC);
-        const int target = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        QString failure = source < 0 || target < 0 ? systemError() : QString();
-        if (lock.locked() && failure.isEmpty()) {
-            failure = copyFile(connection, source, target, QFileInfo(livePath).size());
-        }
-        for (const int fd : {source, target}) {
-            if (fd >= 0) {
-                ::close(fd);
-            }
-        }
-        if (lock.locked()) {
-            return failure;
-        }
-    }
-    QString error;
-    SqliteHandle copy = open(to, SQLITE_OPEN_READWRITE, error);
-    if (!copy) {
-        return error;
-    }
-    // The copy is made durable in one fsync afterwards; its own journal would only double the writes.
-    sqlite3_exec(copy.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-    return copyPages(connection, copy.get(), live);
-}
-
-// Mode of a new file, as the process would create it.
-mode_t newFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
 
 // Whether the file at path may be overwritten by a backup: missing, empty, or a database file
 // (an older backup). Anything else is somebody's document.
@@ -261,31 +278,14 @@ bool holdsBackupOrNothing(const QString& path) {
     return file.open(QIODevice::ReadOnly) && file.read(header.size()) == header;
 }
 
-// Removes what a backup to target that was killed midway left beside it. A backup in the
-// making holds a lock on its file, so a running one in another process is left alone.
-void removeLeftovers(const QFileInfo& target) {
-    const QDir folder = target.absoluteDir();
-    for (const QString& name : folder.entryList({target.fileName() + PartialMarker + u"*"_s}, QDir::Files)) {
-        const QByteArray path = QFile::encodeName(folder.absoluteFilePath(name));
-        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            continue;
-        }
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            ::unlink(path.constData());
-        }
-        ::close(fd);
-    }
-}
-
-// A consistent copy of the live database, written beside the target and renamed over it once
-// complete and on disk, so the target never holds a half-written backup.
-void backupTo(SqliteConnection& connection, const QString& file) {
+// Raises unless a copy of the live database may be written to file.
+void checkTarget(const QString& liveFile, const QString& file) {
     const QFileInfo target(file);
     if (file.isEmpty() || !target.absoluteDir().exists()) {
         refuseTarget(file, u"文件夹不存在"_s, {FailureKind::NoSuchFile, u"the folder does not exist"_s});
     }
-    if (const QString refused = BackupDevice::refusal(file, connection.filePath()); !refused.isEmpty()) {
+    // Checked before anything opens the file: it may be the live database under another name.
+    if (const QString refused = BackupDevice::refusal(file, liveFile); !refused.isEmpty()) {
         refuseTarget(file, refused, {FailureKind::Other, refused});
     }
     // As the server does, a backup is written over an older backup but never over another file.
@@ -293,30 +293,49 @@ void backupTo(SqliteConnection& connection, const QString& file) {
         refuseTarget(file, u"这个文件不是数据库备份,不会被覆盖"_s,
                      {FailureKind::Other, u"the file is not a database backup and is not overwritten"_s});
     }
-    removeLeftovers(target);
-    QTemporaryFile temporary(target.absoluteFilePath() + PartialMarker + u"XXXXXX"_s);
-    if (!temporary.open()) {
-        refuseTarget(file, temporary.errorString());
+}
+
+// The failure of a copy that found the database locked past the busy wait, or failed otherwise.
+[[noreturn]] void refuseLocked(const SqliteConnection& connection, int rc, const QString& file) {
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        throw connection.lockedError();
     }
-    const int handle = static_cast<int>(temporary.handle());
-    ::flock(handle, LOCK_EX);
-    ::fchmod(handle, newFileMode());
-    QString error = copyDatabase(connection, temporary.fileName());
+    refuseTarget(file, resultText(connection.handle(), rc));
+}
+
+// A consistent copy of the live database, written beside the target and renamed over it once
+// complete and on disk, so the target never holds a half-written backup.
+void backupTo(SqliteConnection& connection, const QString& file) {
+    const QString live = liveFile(connection);
+    checkTarget(live, file);
+    const QString databaseFolder = folderOf(live);
+    PartialFile::removeAbandoned({QFileInfo(file).absolutePath(), databaseFolder}, databaseFolder);
+    sqlite3* db = connection.handle();
+    // What this connection changed and has not committed cannot be in the copy, nor left out.
+    if (sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE) {
+        refuse(u"数据库还在一个没有结束的事务中,无法备份"_s,
+               {FailureKind::Busy, u"Cannot perform a backup or restore operation within a transaction."_s});
+    }
+    PartialFile partial(file, copyMode(live), databaseFolder);
+    if (!partial.error().isEmpty()) {
+        refuseTarget(file, partial.error());
+    }
+    QString error;
+    {
+        const ReadLock lock(db);
+        if (lock.result() != SQLITE_OK) {
+            refuseLocked(connection, lock.result(), file);
+        }
+        error = copyLive(live, db, partial.path(), [&connection](qint64 done, qint64 total) {
+            connection.reportProgress(done, total);
+        });
+    }
     if (error.isEmpty()) {
-        error = syncPath(temporary.fileName(), O_RDWR);
+        error = partial.commit();
     }
     if (!error.isEmpty()) {
         refuseTarget(file, error);
     }
-    std::error_code renamed;
-    std::filesystem::rename(QFile::encodeName(temporary.fileName()).toStdString(),
-                            QFile::encodeName(target.absoluteFilePath()).toStdString(), renamed);
-    if (renamed) {
-        refuseTarget(file, FailureReason::ofErrno(renamed.value()).words());
-    }
-    temporary.setAutoRemove(false);
-    temporary.close();
-    syncPath(target.absolutePath(), O_RDONLY | O_DIRECTORY);
 }
 
 // Names of the tables of a database, lower-cased; an empty error text when it could be read.
@@ -402,9 +421,18 @@ int reportChecking(void* connection) {
     return 0;
 }
 
+// The database file itself, under any of its names, is no backup of it: a restore from it would
+// wait for the lock it holds itself.
+void refuseTheDatabaseItself(const QString& liveFile, const QString& file) {
+    if (!liveFile.isEmpty() && BackupDevice::sameFile(liveFile, file)) {
+        refuse(u"'%1'就是数据库文件本身,不能用来恢复数据库"_s.arg(file));
+    }
+}
+
 // SQLite's integrity check without the index-against-table comparison: it reads every page
 // and finds a damaged one. Raises with the first problem it reports.
 void verifyFrom(const SqliteConnection& connection, const QString& file) {
+    refuseTheDatabaseItself(liveFile(connection), file);
     const SqliteHandle backup = openBackupOfThisSystem(connection, file);
     // Read through the page cache, not mapped: a mapping of the whole file would count every page
     // read as resident memory of this program, as much as the file is large.
@@ -435,20 +463,86 @@ void verifyFrom(const SqliteConnection& connection, const QString& file) {
 // Restores in place through SQLite's own locking: the backup's pages are written into the live
 // database inside one write transaction of this connection, so another program with the file
 // open waits for the lock and then sees the restored data at its next statement, and a restore
-// killed midway leaves a journal that rolls the database back when it is next opened.
-void restoreFrom(SqliteConnection& connection, const QString& file) {
+// killed midway leaves a journal that rolls the database back when it is next opened. A safety
+// copy is taken once that lock is held and before the first page is written: nothing another
+// program commits can fall between the copy and the restore.
+void restoreFrom(SqliteConnection& connection, const Statement& statement) {
+    const QString& file = statement.file;
+    const QString live = liveFile(connection);
+    refuseTheDatabaseItself(live, file);
     const SqliteHandle backup = openBackupOfThisSystem(connection, file);
     if (connection.inTransaction()) {
         refuse(u"无法从备份文件'%1'恢复数据库:数据库还在一个没有结束的事务中"_s.arg(file),
                {FailureKind::Busy, u"the database is in use by an open transaction"_s});
     }
-    const QString error = copyPages(connection, connection.handle(), backup.get());
-    if (!error.isEmpty()) {
-        const FailureReason reason = FailureReason::ofWords(error);
-        refuse(u"无法从备份文件'%1'恢复数据库:%2"_s.arg(file, reason.kind() == FailureKind::Busy
-                                                                  ? u"数据库正被其他程序使用"_s
-                                                                  : reason.sentence()),
+    const QString databaseFolder = folderOf(live);
+    const bool keepsCopy = !statement.safetyCopy.isEmpty();
+    if (keepsCopy) {
+        checkTarget(live, statement.safetyCopy);
+    }
+    PartialFile::removeAbandoned({databaseFolder, keepsCopy ? folderOf(statement.safetyCopy) : QString()},
+                                 databaseFolder);
+    sqlite3* db = connection.handle();
+    const bool wal = inWalMode(db);
+    const auto refuseCopy = [&](const QString& words) {
+        const FailureReason reason = FailureReason::ofWords(words);
+        refuse(u"恢复前的安全备份失败, 数据库未恢复: '%1': %2"_s.arg(statement.safetyCopy, reason.sentence()),
                reason);
+    };
+    // The restore's own failure: the file, then why in the system's words.
+    const auto refuseRestore = [&file](const QString& words) {
+        const FailureReason reason = FailureReason::ofWords(words);
+        refuse(u"无法从备份文件'%1'恢复数据库:%2"_s.arg(file, reason.sentence()), reason);
+    };
+    std::unique_ptr<PartialFile> safety;
+    if (keepsCopy) {
+        safety = std::make_unique<PartialFile>(statement.safetyCopy, copyMode(live), databaseFolder);
+        if (!safety->error().isEmpty()) {
+            refuseCopy(safety->error());
+        }
+    }
+    const auto reportCopy = [&connection](qint64 done, qint64 total) {
+        connection.reportProgress(done, total, Connection::ProgressPart::SafetyCopy);
+    };
+    // Writes the safety copy with copy (the error text, or "") and puts it in place.
+    const auto keepCopy = [&](const std::function<QString()>& copy) {
+        QString error = copy();
+        if (error.isEmpty()) {
+            error = safety->commit();
+        }
+        if (!error.isEmpty()) {
+            refuseCopy(error);
+        }
+    };
+    // A database in memory has no other program to wait for.
+    if (keepsCopy && live.isEmpty()) {
+        keepCopy([&] { return copyThroughSqlite(db, safety->path(), reportCopy); });
+    }
+    PageCopy pages(db, backup.get());
+    if (const QString failed = pages.startError(); !failed.isEmpty()) {
+        refuseRestore(failed);
+    }
+    if (const int locked = pages.lock(); locked != SQLITE_OK) {
+        refuseLocked(connection, locked, file);
+    }
+    if (keepsCopy && !live.isEmpty()) {
+        keepCopy([&] {
+            if (!wal) {
+                return DatabaseFileCopy::copy(live, safety->path(), reportCopy);
+            }
+            // The write lock leaves readers be: a connection of its own reads the last commit.
+            QString error;
+            const SqliteHandle reader = open(live, SQLITE_OPEN_READONLY, error);
+            return reader ? copyThroughSqlite(reader.get(), safety->path(), reportCopy) : error;
+        });
+    }
+    const int restored =
+        pages.run([&connection](qint64 done, qint64 total) { connection.reportProgress(done, total); });
+    if (restored != SQLITE_DONE) {
+        if (restored == SQLITE_BUSY || restored == SQLITE_LOCKED) {
+            throw connection.lockedError();
+        }
+        refuseRestore(resultText(db, restored));
     }
 }
 
@@ -467,7 +561,7 @@ Recordset run(SqliteConnection& connection, const QString& sql) {
         backupTo(connection, statement.file);
         break;
     case Kind::Restore:
-        restoreFrom(connection, statement.file);
+        restoreFrom(connection, statement);
         break;
     case Kind::Verify:
         verifyFrom(connection, statement.file);

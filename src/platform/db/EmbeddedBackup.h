@@ -12,7 +12,11 @@ class SqliteConnection;
 // FROM DISK on the embedded backend. A backup is a database file; verifying one runs SQLite's
 // quick check on it and checks that it holds every table of the live database. Its header
 // gives DatabaseName (empty: a file does not record it), BackupFinishDate (the file's time),
-// BackupSize and MissingTables (the live tables it lacks, joined by ", ").
+// BackupSize and MissingTables (the live tables it lacks, joined by ", "). A restore WITH
+// SAFETY_COPY = N'file' (this backend's own option) first copies the database into that file,
+// under the same write lock as the restore. Backups and copies get the database file's
+// permission bits; the partial files of copies that were killed midway are removed by the next
+// backup or restore.
 namespace EmbeddedBackup {
 // Whether sql is one of those statements.
 bool handles(const QString& sql);

@@ -102,7 +102,8 @@ Recordset RecordingConnection::execute(const QString& sql, const QVariantList& p
         return std::move(*scripted);
     }
     if (m_inner) {
-        m_inner->setProgress([this](qint64 done, qint64 total) { reportProgress(done, total); });
+        m_inner->setProgress(
+            [this](ProgressPart part, qint64 done, qint64 total) { reportProgress(done, total, part); });
         return m_inner->execute(sql, params);
     }
     SqlTrace::write(kSource, sql);

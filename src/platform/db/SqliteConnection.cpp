@@ -114,24 +114,27 @@ void SqliteConnection::openDatabase() {
         closeDatabase();
         throw error;
     }
+    sqlite3* db = handle();
     if (m_readOnly) {
-        distrustSchema(handle());
+        distrustSchema(db);
     }
+    // The first read may already meet another program's lock (a restore under way).
+    sqlite3_busy_handler(db, &SqliteConnection::busy, this);
     // Opening succeeds on any file; the first read tells a database from anything else.
     try {
+        m_lockedOut = false;
         QueryRunner::run(m_db, QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, kSource);
         QueryRunner::run(m_db, QStringLiteral("PRAGMA foreign_keys = ON"), {}, kSource);
     } catch (const ComError& error) {
+        const ComError failure = lockedOut() ? lockedError() : openError(m_filePath, error);
         closeDatabase();
-        throw openError(m_filePath, error);
+        throw failure;
     }
-    sqlite3* db = handle();
     sqlite3_create_function_v2(db, TsqlTranslator::DivisorFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                nullptr, &divisor, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, TsqlTranslator::XorFunction, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                nullptr, &exclusiveOr, nullptr, nullptr, nullptr);
     sqlite3_progress_handler(db, kProgressSteps, &SqliteConnection::progress, this);
-    sqlite3_busy_handler(db, &SqliteConnection::busy, this);
 }
 
 std::unique_ptr<SqliteConnection> SqliteConnection::openReadOnly(const QString& filePath) {
@@ -168,19 +171,25 @@ int SqliteConnection::progress(void* self) {
 }
 
 int SqliteConnection::busy(void* self, int count) {
-    // Another program holds the database file's lock (a data initialisation, a save): wait for
-    // it up to the command time-out, as a server waits for a lock.
+    // Another program holds the database file's lock (a data initialisation, a save, a
+    // restore): wait for it, as a server waits for a lock, but not for as long as a statement
+    // may run: a restore's time-out is long.
     auto* connection = static_cast<SqliteConnection*>(self);
     if (count == 0) {
         connection->m_busyClock.start();
     }
-    const qint64 limitMs = static_cast<qint64>(connection->commandTimeout()) * 1000;
-    if (limitMs > 0 && connection->m_busyClock.elapsed() >= limitMs) {
+    if (connection->m_busyClock.elapsed() >= connection->lockWaitMs()) {
         connection->m_lockedOut = true;
         return 0;
     }
     QThread::msleep(std::min(count + 1, 20));
     return 1;
+}
+
+qint64 SqliteConnection::lockWaitMs() const {
+    const qint64 busyMs = static_cast<qint64>(std::max(busyWait(), 0)) * 1000;
+    const qint64 timeoutMs = static_cast<qint64>(commandTimeout()) * 1000;
+    return timeoutMs > 0 ? std::min(busyMs, timeoutMs) : busyMs;
 }
 
 bool SqliteConnection::lockedOut() const {
@@ -195,7 +204,7 @@ ComError SqliteConnection::lockedError() const {
         QStringLiteral("数据库文件 \"%1\" 正被其他程序使用 (例如正在进行数据初始化), 等待 %2 秒后仍未能访问, "
                        "请稍后重试.")
             .arg(QDir::toNativeSeparators(m_filePath))
-            .arg(commandTimeout()),
+            .arg(lockWaitMs() / 1000),
         kSource};
 }
 

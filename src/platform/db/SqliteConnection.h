@@ -53,14 +53,20 @@ public:
     sqlite3* handle() const;
     QSqlDatabase& database() { return m_db; }
 
+    // The failure of a statement that waited for another program's lock as long as it may, in
+    // the system's words.
+    ComError lockedError() const;
+
 private:
     enum class Mode { Existing, Create, ReadOnly };
     SqliteConnection(const QString& filePath, Mode mode, QObject* parent);
     static int progress(void* self);
     static int busy(void* self, int count);
+    // How long a statement waits for another program's lock: the busy wait, or the command
+    // time-out when that is shorter.
+    qint64 lockWaitMs() const;
     // Whether the last failure was another program's lock on the file.
     bool lockedOut() const;
-    ComError lockedError() const;
     void openDatabase();
     void closeDatabase();
     // The one statement of sql as SQLite runs it (no tokens for a blank text); raises for more

@@ -70,7 +70,9 @@ TEST_F(BackupServiceTest, ABackupIsVerifiedAndReportsItsProgress) {
     EXPECT_TRUE(record.line().endsWith(u"已校验"_s)) << record.line().toStdString();
     ASSERT_FALSE(steps.isEmpty());
     const qint64 size = QFileInfo(connection().filePath()).size();
-    EXPECT_EQ(steps.first(), std::make_tuple(BackupService::Step::Backup, size, size));
+    EXPECT_EQ(std::get<0>(steps.first()), BackupService::Step::Backup);
+    EXPECT_EQ(std::get<2>(steps.first()), size);
+    EXPECT_TRUE(steps.contains(std::make_tuple(BackupService::Step::Backup, size, size)));
     EXPECT_EQ(std::get<0>(steps.last()), BackupService::Step::Verify);
 }
 
@@ -255,6 +257,20 @@ TEST_F(BackupServiceTest, RestoreKeepsASafetyCopyThatRestoresLikeAnyBackup) {
     const QString second = service().restore(service().inspect(safety));
     EXPECT_NE(second, safety);
     EXPECT_EQ(company(), u"备份之后改的"_s);
+}
+
+// A database file of zero bytes is an empty database: a backup can be restored over it, and its
+// safety copy is as empty as it was.
+TEST_F(BackupServiceTest, AnEmptyDatabaseFileCanBeRestoredOver) {
+    service().backUp(m_backup);
+    const QString emptyFile = folder() + u"empty.db"_s;
+    QFile(emptyFile).open(QIODevice::WriteOnly);
+    SqliteConnection empty(emptyFile);
+    BackupService backups(empty, u"empty"_s);
+    const QString safety = backups.restore(backups.inspect(m_backup));
+    EXPECT_EQ(empty.execute(u"SELECT Data FROM Options WHERE Name = 'CompanyName'"_s).text(u"Data"_s),
+              company());
+    EXPECT_EQ(QFileInfo(safety).size(), 0);
 }
 
 // A database with a damaged page that still answers queries is what a restore is for: it is

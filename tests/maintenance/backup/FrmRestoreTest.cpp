@@ -119,8 +119,10 @@ TEST_F(FrmRestoreTest, TheConnectionKeepsWorkingAfterARestore) {
 TEST_F(FrmRestoreTest, RestoreIsRefusedInsideAnOpenTransaction) {
     connection().beginTrans();
     connection().execute(u"UPDATE Options SET Data = 'in the transaction' WHERE Name = ?"_s, {m_name});
-    EXPECT_THROW(RestoreRunner::run(connection(), u"host"_s, m_backup), ComError);
+    const QString safety = folder() + u"safety.bak"_s;
+    EXPECT_THROW(RestoreRunner::run(connection(), u"host"_s, m_backup, safety), ComError);
     EXPECT_EQ(optionValue(), u"in the transaction"_s);
+    EXPECT_FALSE(QFileInfo::exists(safety));
     connection().rollbackTrans();
     EXPECT_EQ(optionValue(), u"changed after the backup"_s);
 }
@@ -141,7 +143,7 @@ TEST_F(FrmRestoreTest, AFileThatIsNotABackupOfThisDatabaseIsRefusedAndNothingCha
     SqliteConnection(other, true).execute(u"CREATE TABLE Unrelated (Id int)"_s);
 
     const QStringList before = QDir(folder()).entryList(QDir::Files);
-    for (const QString& file : {text, other, folder() + u"missing.bak"_s}) {
+    for (const QString& file : {text, other, folder() + u"missing.bak"_s, connection().filePath()}) {
         SCOPED_TRACE(file.toStdString());
         messages().clear();
         EXPECT_EQ(restore(file, MessageAnswer::Yes), -1);

@@ -390,10 +390,11 @@ protected:
     std::unique_ptr<SqliteConnection> m_shared;
 };
 
-TEST_F(SqliteTwoProgramsTest, WaitsForAnotherProgramsLockUpToTheCommandTimeout) {
+TEST_F(SqliteTwoProgramsTest, WaitsForAnotherProgramsLockUpToTheBusyWait) {
     QProcess holder;
     holdLock(holder, 3500);
-    m_shared->setCommandTimeout(1);
+    m_shared->setCommandTimeout(3000);
+    m_shared->setBusyWait(1);
     for (const std::function<void()>& attempt :
          std::initializer_list<std::function<void()>>{[&] { bigRows(); }, [&] { save(); }}) {
         QElapsedTimer clock;
@@ -409,8 +410,8 @@ TEST_F(SqliteTwoProgramsTest, WaitsForAnotherProgramsLockUpToTheCommandTimeout) 
         EXPECT_GE(clock.elapsed(), 900);
         EXPECT_FALSE(m_shared->inTransaction());
     }
-    // Within the time-out, a reader sees the other program's work once it is committed.
-    m_shared->setCommandTimeout(30);
+    // Within the busy wait, a reader sees the other program's work once it is committed.
+    m_shared->setBusyWait(30);
     EXPECT_EQ(bigRows(), QStringLiteral("0"));
     ASSERT_TRUE(holder.waitForFinished(30000));
     EXPECT_EQ(holder.exitCode(), 0);
@@ -427,6 +428,24 @@ TEST_F(SqliteTwoProgramsTest, WaitsForAnotherProgramsLockUpToTheCommandTimeout) 
               QStringLiteral("1"));
     ASSERT_TRUE(second.waitForFinished(30000));
     EXPECT_EQ(bigRows(), QStringLiteral("0"));
+}
+
+// Opening the database is a read like any other: it waits for the other program up to the busy
+// wait too, longer than the driver's own few seconds.
+TEST_F(SqliteTwoProgramsTest, OpeningWaitsForAnotherProgramsLock) {
+    QProcess holder;
+    holdLock(holder, 6500);
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        SqliteConnection opened(path(QStringLiteral("shared.db")));
+        EXPECT_EQ(opened.execute(QStringLiteral("SELECT COUNT(*) AS N FROM Big")).text("N"),
+                  QStringLiteral("0"));
+    } catch (const ComError& error) {
+        ADD_FAILURE() << error.what();
+    }
+    EXPECT_GE(clock.elapsed(), 6000);
+    ASSERT_TRUE(holder.waitForFinished(30000));
 }
 
 } // namespace
