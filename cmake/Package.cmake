@@ -34,7 +34,7 @@ endif()
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libc6 (>= 2.34), libstdc++6 (>= 12), libqt6core6 (>= 6.4.2), libqt6gui6 (>= 6.4.2), \
 libqt6widgets6 (>= 6.4.2), libqt6sql6 (>= 6.4.2), libqt6sql6-sqlite (>= 6.4.2), libqt6sql6-odbc (>= 6.4.2), \
-libsqlite3-0 (>= 3.40), libodbc2, fonts-wqy-microhei, qt6-translations-l10n")
+libsqlite3-0 (>= 3.40), libssl3, libodbc2, fonts-wqy-microhei, qt6-translations-l10n")
 # A desktop session needs Qt's window-system plugins, SQL Server the FreeTDS ODBC driver, and a
 # scheduled backup without systemd user sessions cron.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-qpa-plugins, tdsodbc, odbcinst, cron")

@@ -15,16 +15,16 @@ namespace qensys::cli {
 
 namespace {
 
-// One bar per step of the service, each ended before the next begins.
-class StepBars {
+// One bar per step of a service, each ended before the next begins.
+template <typename Service> class StepBars {
 public:
     explicit StepBars(bool enabled) : m_enabled(enabled) {}
 
-    BackupService::Progress callback() {
-        return [this](BackupService::Step step, qint64 done, qint64 total) {
+    typename Service::Progress callback() {
+        return [this](typename Service::Step step, qint64 done, qint64 total) {
             if (!m_bar || step != m_step) {
                 m_bar.reset();
-                m_bar = std::make_unique<ProgressBar>(BackupService::stepCaption(step), m_enabled);
+                m_bar = std::make_unique<ProgressBar>(Service::stepCaption(step), m_enabled);
                 m_step = step;
             }
             m_bar->show(done, total);
@@ -33,7 +33,7 @@ public:
 
 private:
     bool m_enabled;
-    BackupService::Step m_step = BackupService::Step::Backup;
+    typename Service::Step m_step{};
     std::unique_ptr<ProgressBar> m_bar;
 };
 
@@ -53,7 +53,7 @@ BackupRecord DatabaseBackup::backUp(const QString& file, BackupRecord::Kind kind
     BackupRecord record;
     {
         BackupService service(m_session.connection(), database);
-        StepBars bars(m_showProgress);
+        StepBars<BackupService> bars(m_showProgress);
         service.setProgress(bars.callback());
         record = service.backUpVerified(file, kind);
     }
@@ -67,7 +67,7 @@ BackupRecord DatabaseBackup::backUp(const QString& file, BackupRecord::Kind kind
 
 BackupRecord DatabaseBackup::beforeDataInit() {
     DataInitBackup backup(m_session.connection(), HostContext::instance().DBName, m_session.settingsFile());
-    StepBars bars(m_showProgress);
+    StepBars<BackupService> bars(m_showProgress);
     return backup.take(bars.callback());
 }
 
@@ -78,9 +78,16 @@ BackupContents DatabaseBackup::inspect(const QString& file, BackupService::Purpo
     return service.inspect(file, purpose);
 }
 
+BackupDrill::Outcome DatabaseBackup::drill(const QString& file) {
+    BackupDrill drill(m_session.connection(), HostContext::instance().DBName);
+    StepBars<BackupDrill> bars(m_showProgress);
+    drill.setProgress(bars.callback());
+    return drill.run(file);
+}
+
 QString DatabaseBackup::restore(const BackupContents& contents) {
     BackupService service(m_session.connection(), HostContext::instance().DBName);
-    StepBars bars(m_showProgress);
+    StepBars<BackupService> bars(m_showProgress);
     service.setProgress(bars.callback());
     return service.restore(contents);
 }

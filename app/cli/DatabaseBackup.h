@@ -1,6 +1,7 @@
 #pragma once
 
 #include "maintenance/backup/BackupContents.h"
+#include "maintenance/backup/BackupDrill.h"
 #include "maintenance/backup/BackupRecord.h"
 #include "maintenance/backup/BackupService.h"
 #include "maintenance/backup/BackupTarget.h"
@@ -27,6 +28,9 @@ public:
     BackupContents inspect(const QString& file, BackupService::Purpose purpose);
     // Restores from an inspected, restorable file; returns the safety copy taken first.
     QString restore(const BackupContents& contents);
+
+    // A restore drill of file (see BackupDrill).
+    BackupDrill::Outcome drill(const QString& file);
 
 private:
     CliSession& m_session;

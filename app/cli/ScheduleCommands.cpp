@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -174,21 +175,55 @@ void chooseScheduledDatabase(const ParsedArguments& arguments, SessionOptions& o
         database.location;
 }
 
+// Says how the drill went; a failed one raises after it is logged.
+void report(CommandContext& context, const BackupDrill::Outcome& outcome) {
+    context.output.set(u"drill"_s, QJsonObject{{u"file"_s, outcome.file},
+                                               {u"ok"_s, outcome.ok},
+                                               {u"reason"_s, outcome.reason},
+                                               {u"when"_s, timeText(outcome.when)}});
+    if (outcome.ok) {
+        context.output.line(u"恢复演练成功: "_s + outcome.file);
+    }
+}
+
+void drill(CommandContext& context) {
+    QString file = context.arguments.positional().value(0).trimmed();
+    if (file.isEmpty()) {
+        file = BackupRecord::load(context.session.settingsFile(), HostContext::instance().DBName).file;
+    }
+    if (file.isEmpty()) {
+        throw ComError(ErrorNumber::Application, u"此数据库还没有备份,请给出要演练的备份文件!"_s, u"drill"_s);
+    }
+    const BackupDrill::Outcome outcome = DatabaseBackup(context.session, !context.output.json()).drill(file);
+    scheduledBackup(context).logDrill(outcome);
+    report(context, outcome);
+    if (!outcome.ok) {
+        throw ComError(ErrorNumber::Application, u"恢复演练失败: "_s + outcome.reason, u"drill"_s);
+    }
+}
+
 void run(CommandContext& context) {
     const QDateTime now = QDateTime::currentDateTime();
     QString written;
     // The database is opened only for the backup, so that a database that is missing or cannot
     // be read is a failed run in the log, which then deletes none of the kept files.
-    const ScheduledBackup::RunResult result = scheduledBackup(context).run(now, [&](const QString& file) {
-        written = file;
-        context.session.open();
-        DatabaseBackup backups(context.session, false);
-        // Nobody is there to answer: another database's backup on the server is never replaced.
-        if (const BackupTarget target = backups.prepare(file); target.needsConsent()) {
-            throw ComError(ErrorNumber::Application, target.refusal(), u"schedule run"_s);
-        }
-        backups.backUp(file, BackupRecord::Kind::Scheduled);
-    });
+    const ScheduledBackup::RunResult result = scheduledBackup(context).run(
+        now,
+        [&](const QString& file) {
+            written = file;
+            context.session.open();
+            DatabaseBackup backups(context.session, false);
+            // Nobody is there to answer: another database's backup on the server is never replaced.
+            if (const BackupTarget target = backups.prepare(file); target.needsConsent()) {
+                throw ComError(ErrorNumber::Application, target.refusal(), u"schedule run"_s);
+            }
+            backups.backUp(file, BackupRecord::Kind::Scheduled);
+        },
+        [&](const QString& file) {
+            const BackupDrill::Outcome outcome = DatabaseBackup(context.session, false).drill(file);
+            report(context, outcome);
+            return outcome;
+        });
     const bool ran = result == ScheduledBackup::RunResult::Done;
     context.output.set(u"ran"_s, ran);
     if (ran) {
@@ -204,6 +239,13 @@ void run(CommandContext& context) {
 
 QList<Command> scheduleCommands() {
     return {
+        {{u"drill"_s,
+          u"[FILE]"_s,
+          u"恢复演练:把备份(默认最近一次的备份)恢复到临时数据库,完整检查并核对各表行数,然后删除临时数据库;结果写入日志。"_s,
+          {},
+          0,
+          1},
+         drill},
         {{u"schedule show"_s,
           {},
           u"显示此数据库的定时备份：执行计划、接下来的执行时间和定时器。"_s,

@@ -1,5 +1,6 @@
 #include "maintenance/backup/BackupRecord.h"
 
+#include "platform/os/Sha256.h"
 #include "platform/services/CommonFuncs.h"
 
 #include <QFile>
@@ -112,7 +113,7 @@ QString BackupRecord::besideFile(const QString& backup) {
 }
 
 bool BackupRecord::writeBeside() const {
-    const QJsonObject json{
+    const QJsonObject object{
         {u"format"_s, Format},
         {u"version"_s, Version},
         {u"file"_s, QFileInfo(file).fileName()},
@@ -124,6 +125,17 @@ bool BackupRecord::writeBeside() const {
         {u"verified"_s, verified},
         {u"reason"_s, reason},
     };
+    QJsonObject json = object;
+    if (!sha256.isEmpty()) {
+        json.insert(u"sha256"_s, sha256);
+    }
+    if (!rows.isEmpty()) {
+        QJsonObject counts;
+        for (auto row = rows.cbegin(); row != rows.cend(); ++row) {
+            counts.insert(row.key(), row.value());
+        }
+        json.insert(u"rows"_s, counts);
+    }
     const QString target = besideFile(file);
     QTemporaryFile temporary(target + u".partial-XXXXXX"_s); // created readable by the owner only
     if (!temporary.open()) {
@@ -158,10 +170,19 @@ std::optional<BackupRecord> BackupRecord::readBeside(const QString& backup) {
     record.modified = QDateTime::fromString(json.value(u"modified"_s).toString(), Qt::ISODateWithMs);
     record.verified = json.value(u"verified"_s).toBool();
     record.reason = json.value(u"reason"_s).toString();
+    record.sha256 = json.value(u"sha256"_s).toString();
+    const QJsonObject counts = json.value(u"rows"_s).toObject();
+    for (auto count = counts.constBegin(); count != counts.constEnd(); ++count) {
+        record.rows.insert(count.key(), count.value().toInteger(-1));
+    }
     if (json.value(u"file"_s).toString() != QFileInfo(backup).fileName()) {
         record.file.clear(); // a record that was moved or copied beside another file
     }
     return record;
+}
+
+QString BackupRecord::checksumOf(const QString& file) {
+    return Sha256::ofFile(file);
 }
 
 bool BackupRecord::describes(const QFileInfo& info) const {

@@ -4,6 +4,7 @@
 #include "platform/error/FailureReason.h"
 
 #include <QDateTime>
+#include <QMap>
 #include <QString>
 #include <optional>
 
@@ -25,8 +26,10 @@ struct BackupRecord {
     // The same with the original words of the check, for the scheduled backup's log; not stored.
     FailureReason failure;
     Kind kind = Kind::Immediate;
-    DatabaseIdentity database; // the database it is a backup of
-    QDateTime modified;        // the file's time when recorded: with size, whether it is still that file
+    DatabaseIdentity database;  // the database it is a backup of
+    QDateTime modified;         // the file's time when recorded: with size, whether it is still that file
+    QString sha256;             // of the file's bytes, lower-case hex; empty when not known
+    QMap<QString, qint64> rows; // rows of each table in the backup; empty when not known
 
     bool isEmpty() const { return file.isEmpty(); }
 
@@ -46,6 +49,8 @@ struct BackupRecord {
     bool writeBeside() const;
     // The record beside backup, when there is one of that format.
     static std::optional<BackupRecord> readBeside(const QString& backup);
+    // The SHA-256 of the file's bytes as sha256 holds it; "" when it cannot be read.
+    static QString checksumOf(const QString& file);
     // Whether file is, by name, size and time, the file this record was written for.
     bool describes(const QFileInfo& file) const;
 

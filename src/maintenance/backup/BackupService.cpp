@@ -3,6 +3,7 @@
 #include "maintenance/backup/BackupContentsReader.h"
 #include "maintenance/backup/BackupStatement.h"
 #include "maintenance/backup/RestoreRunner.h"
+#include "maintenance/backup/TableRowCounts.h"
 #include "platform/db/BackupDevice.h"
 #include "platform/db/Connection.h"
 #include "platform/error/ComError.h"
@@ -220,7 +221,25 @@ void BackupService::recordBeside(BackupRecord& record) {
     record.database = identity();
     record.size = written.size();
     record.modified = written.lastModified();
+    if (record.verified && m_connection.backend() == Connection::Backend::Embedded) {
+        measure(record);
+    }
     record.writeBeside();
+}
+
+// Read right after the verification, while the file is still in the page cache: one sequential
+// read for the checksum, and a walk of each table's smallest b-tree for its rows.
+void BackupService::measure(BackupRecord& record) {
+    record.sha256 = BackupRecord::checksumOf(record.file);
+    try {
+        const std::unique_ptr<Connection> backup =
+            m_connection.openPeer(record.file, Connection::Access::ReadOnly);
+        if (backup) {
+            record.rows = TableRowCounts::of(*backup);
+        }
+    } catch (const ComError&) {
+        record.rows.clear(); // the counts are for later comparisons; the backup stands
+    }
 }
 
 BackupRecord BackupService::verifyAndRecord(const QString& file, BackupRecord::Kind kind) {

@@ -104,6 +104,8 @@ private:
     // Completes record with this database's identity and the file's size and time, and writes
     // it beside the file when the file is on this machine.
     void recordBeside(BackupRecord& record);
+    // The verified embedded backup's checksum and the rows of each of its tables, into record.
+    void measure(BackupRecord& record);
 
     Connection& m_connection;
     QString m_database;

@@ -21,6 +21,8 @@ namespace {
 
 const QString Source = u"ScheduledBackup"_s;
 const QString ScheduleSection = u"Schedule"_s;
+const QString DrillSection = u"Drill"_s;
+constexpr int DefaultDrillDays = 7;
 
 QString& programOverride() {
     static QString path;
@@ -258,7 +260,35 @@ QString ScheduledBackup::status(const QDateTime& now) const {
     return lines.join(u'\n');
 }
 
-ScheduledBackup::RunResult ScheduledBackup::run(const QDateTime& now, const BackUp& backUp) const {
+int ScheduledBackup::drillDays() const {
+    bool ok = false;
+    const int days = CommonFuncs::ReadIni(u"DrillDays"_s, u"ScheduledBackup"_s, m_appPath + u"Setting.ini"_s)
+                         .trimmed()
+                         .toInt(&ok);
+    return ok && days >= 0 ? days : DefaultDrillDays;
+}
+
+BackupDrill::Outcome ScheduledBackup::lastDrill() const {
+    const QString path = installedPath();
+    const auto read = [&](const QString& key) { return CommonFuncs::ReadIni(key, DrillSection, path); };
+    return {QDateTime::fromString(read(u"When"_s), Qt::ISODate), read(u"Ok"_s) == u"1"_s, read(u"File"_s),
+            read(u"Reason"_s)};
+}
+
+void ScheduledBackup::logDrill(const BackupDrill::Outcome& outcome) const {
+    log(outcome.when, outcome.file, u"-"_s,
+        outcome.ok ? u"恢复演练成功"_s : u"恢复演练失败: "_s + outcome.reason);
+    if (QFileInfo::exists(installedPath())) {
+        CommonFuncs::WriteIni({{u"When"_s, outcome.when.toString(Qt::ISODate)},
+                               {u"Ok"_s, outcome.ok ? u"1"_s : u"0"_s},
+                               {u"File"_s, outcome.file},
+                               {u"Reason"_s, QString(outcome.reason).replace(u'\n', u' ')}},
+                              DrillSection, installedPath());
+    }
+}
+
+ScheduledBackup::RunResult ScheduledBackup::run(const QDateTime& now, const BackUp& backUp,
+                                                const Drill& drill) const {
     const std::optional<Installed> schedule = installed();
     if (!schedule) {
         throw ComError(ErrorNumber::Application, u"此数据库没有安装定时备份。"_s, Source);
@@ -277,6 +307,15 @@ ScheduledBackup::RunResult ScheduledBackup::run(const QDateTime& now, const Back
     const QFileInfo written(file);
     log(now, file, written.exists() ? QString::number(written.size()) : u"-"_s, u"成功"_s);
     rotation.rotate(retention(), file, now);
+    const QDateTime last = lastDrill().when;
+    // A last drill in the future is one of a clock that was wrong: it proves nothing now.
+    if (drill && drillDays() > 0 && (!last.isValid() || last > now || last.daysTo(now) >= drillDays())) {
+        const BackupDrill::Outcome outcome = drill(file);
+        logDrill(outcome);
+        if (!outcome.ok) {
+            throw ComError(ErrorNumber::Application, u"备份成功,但恢复演练失败: "_s + outcome.reason, Source);
+        }
+    }
     return RunResult::Done;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "maintenance/backup/BackupDrill.h"
 #include "maintenance/backup/BackupSettings.h"
 #include "maintenance/schedule/BackupRetention.h"
 #include "platform/db/Connection.h"
@@ -58,7 +59,19 @@ public:
     // The timer's daily call: when the installed schedule runs today, backs up to a new file
     // (never over an existing one), keeps the newest of this database's scheduled backups (see
     // BackupRotation::keepNewest) and logs the run (also a failed one, which then raises).
-    RunResult run(const QDateTime& now, const BackUp& backUp) const;
+    // drill, when given, runs on the file just written once the last drill is drillDays() old;
+    // its outcome is logged and kept, and a failed one raises after the backup has been kept.
+    using Drill = std::function<BackupDrill::Outcome(const QString& file)>;
+    RunResult run(const QDateTime& now, const BackUp& backUp, const Drill& drill = {}) const;
+
+    // Appends the drill's outcome to the log and, when a schedule is installed, keeps it in the
+    // schedule's file as the last drill.
+    void logDrill(const BackupDrill::Outcome& outcome) const;
+    // The last drill kept for the installed schedule; when is invalid when there was none.
+    BackupDrill::Outcome lastDrill() const;
+    // Setting.ini, section "ScheduledBackup", key "DrillDays": days between the scheduled run's
+    // drills, 0 for none; 7 when not a whole number >= 0.
+    int drillDays() const;
 
     QString taskName() const;
     QString settingsPath() const;
