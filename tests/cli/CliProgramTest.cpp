@@ -215,6 +215,27 @@ TEST_F(CliProgramTest, BackupThenRestoreBringsTheDataBack) {
 
 // A backup that defines what this system's backups never hold: none of it runs, and the command
 // says so even where --yes leaves no question to show it with.
+// A drill of the last backup, or of the file named, is logged; one that fails exits with 1.
+TEST_F(CliProgramTest, DrillChecksTheLastBackupOrTheFileNamedAndLogsIt) {
+    EXPECT_EQ(run({u"drill"_s}), 1);
+    EXPECT_EQ(failure(), u"qensys: 此数据库还没有备份,请给出要演练的备份文件!"_s);
+    const QString backup = path(u"nightly 100%.bak"_s);
+    ASSERT_EQ(run({u"backup"_s, u"--to"_s, backup}), 0) << m_stderr.toStdString();
+    const QJsonObject drilled = runJson({u"drill"_s}).value(u"drill"_s).toObject();
+    EXPECT_EQ(drilled.value(u"file"_s).toString(), backup);
+    EXPECT_EQ(drilled.value(u"ok"_s), true);
+
+    QFile::resize(backup, 4096);
+    EXPECT_EQ(run({u"drill"_s, backup}), 1);
+    EXPECT_TRUE(failure().startsWith(u"qensys: 恢复演练失败: "_s)) << failure().toStdString();
+    const QStringList log = readFile(u"app/ScheduledBackup.log"_s).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_TRUE(log.at(0).endsWith(backup + u"\t-\t恢复演练成功"_s)) << log.at(0).toStdString();
+    EXPECT_TRUE(log.at(1).contains(u"\t恢复演练失败: "_s)) << log.at(1).toStdString();
+    EXPECT_TRUE(
+        QDir(path(QString())).entryList({u".qensys-drill-*"_s}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
 TEST_F(CliProgramTest, RestoreOfAFileThatHoldsSomethingUnexpectedSaysSoAndRunsNoneOfIt) {
     const QString file = path(u"crafted.bak"_s);
     runJson({u"backup"_s, u"--to"_s, file});

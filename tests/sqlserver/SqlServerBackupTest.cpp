@@ -1,7 +1,9 @@
 #include "SqlServerFixture.h"
+#include "maintenance/backup/BackupDrill.h"
 #include "maintenance/backup/BackupService.h"
 #include "maintenance/backup/BackupSettings.h"
 #include "maintenance/backup/BackupStatement.h"
+#include "maintenance/backup/DrillStatement.h"
 #include "maintenance/schedule/BackupJobScript.h"
 #include "platform/error/ComError.h"
 #include "platform/services/SqlIdentifier.h"
@@ -67,6 +69,19 @@ TEST_F(BackupOnSqlServer, RestoreBringsBackTheBackedUpRowsAndReturnsToTheDatabas
     EXPECT_EQ(state.text(QStringLiteral("Access")), QStringLiteral("MULTI_USER"));
     // The safety copy holds the rows from before the restore.
     EXPECT_TRUE(service.inspect(safetyCopy).restorable());
+}
+
+// The drill restores beside the database, checks, counts and drops its scratch; the database
+// itself stays as it was and in use.
+TEST_F(BackupOnSqlServer, ADrillRestoresUnderAnotherNameChecksAndDropsIt) {
+    backUp();
+    const BackupDrill::Outcome outcome = BackupDrill(db(), database()).run(m_file);
+    EXPECT_TRUE(outcome.ok) << qPrintable(outcome.reason);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM sys.databases WHERE name = ") +
+                     BackupStatement::unicodeLiteral(DrillStatement::scratchName(database()))),
+              0);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM Orders")), 1);
+    EXPECT_FALSE(BackupDrill(db(), database()).run(m_file + QStringLiteral(".missing")).ok);
 }
 
 TEST_F(BackupOnSqlServer, AMissingFileIsNotRestorableAndTheDatabaseStaysInUse) {

@@ -418,6 +418,52 @@ TEST_F(ScheduledBackupTest, AnInstallTakesTheRetentionInAndAnEarlierScheduleKeep
     EXPECT_EQ(schedule().retention(), BackupRetention());
 }
 
+// The run drills the file it wrote once the last drill is a week old (or dated in the future);
+// every drill is logged and kept, and a failed one fails the run after the backup is kept.
+TEST_F(ScheduledBackupTest, ARunDrillsWeeklyAndAFailedDrillFailsTheRun) {
+    m_settings.BackupType = BackupSettings::Daily;
+    schedule().install(m_settings, QDate(2027, 1, 1), QCoreApplication::applicationFilePath());
+    QStringList written;
+    QStringList drilled;
+    bool passes = true;
+    QDateTime now;
+    const ScheduledBackup::Drill drill = [&](const QString& file) {
+        drilled.append(QFileInfo(file).fileName());
+        return BackupDrill::Outcome{now.addSecs(60), passes, file,
+                                    passes ? QString() : u"完整检查未通过: bad"_s};
+    };
+    const auto runOn = [&](int day) {
+        now = QDateTime(QDate(2027, 1, day), QTime(2, 30));
+        return schedule().run(now, writer(written), drill);
+    };
+    for (const int day : {1, 2, 7, 8}) {
+        runOn(day);
+    }
+    EXPECT_EQ(drilled, (QStringList{u"prod_20270101-023000.bak"_s, u"prod_20270108-023000.bak"_s}));
+    EXPECT_EQ(schedule().lastDrill().file, written.last());
+
+    // A last drill dated after the run is one of a wrong clock: the next run drills again.
+    ASSERT_TRUE(
+        CommonFuncs::WriteIni(u"2030-01-01T00:00:00"_s, u"When"_s, u"Drill"_s, schedule().settingsPath()));
+    passes = false;
+    try {
+        runOn(9);
+        FAIL() << "a failed drill passed";
+    } catch (const ComError& error) {
+        EXPECT_EQ(error.description(), u"备份成功,但恢复演练失败: 完整检查未通过: bad"_s);
+    }
+    EXPECT_EQ(drilled.size(), 3);
+    EXPECT_TRUE(QFile::exists(written.last()));
+    EXPECT_FALSE(schedule().lastDrill().ok);
+    EXPECT_TRUE(logLines().last().endsWith(u"\t恢复演练失败: 完整检查未通过: bad"_s))
+        << logLines().last().toStdString();
+
+    ASSERT_TRUE(
+        CommonFuncs::WriteIni(u"0"_s, u"DrillDays"_s, u"ScheduledBackup"_s, app() + u"Setting.ini"_s));
+    runOn(20);
+    EXPECT_EQ(drilled.size(), 3) << "DrillDays=0 drills never";
+}
+
 TEST_F(ScheduledBackupTest, RunWithoutAnInstalledScheduleSaysSo) {
     QStringList written;
     try {
