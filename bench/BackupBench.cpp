@@ -4,7 +4,10 @@
 //            `sqlite3 LIVE ".backup NEW"`, both into a file that does not exist yet;
 //   restore: `qensys restore FILE --yes` (the check of FILE, the safety copy, the restore) beside
 //            `sqlite3 LIVE ".restore FILE"`, both into the same live database;
-//   sample:  `qensys backup --to NEW` of the demo host's sample database beside `.backup`.
+//   sample:  `qensys backup --to NEW` of the demo host's sample database beside `.backup`;
+//   drill:   `qensys drill FILE` (the scratch copy, its full check, the rows and the checksum
+//            compared with the record) beside cp of FILE, the same two checks in the sqlite3
+//            shell on the copy, and its removal.
 // Also shown: cp + sync of the live file (what any copy made durable costs) beside the whole
 // backup and beside the copy alone (the BACKUP DATABASE statement on an open connection, which
 // copies in a child process, flushes and renames), and the peak resident memory of each qensys run.
@@ -13,6 +16,7 @@
 // (default 500) for the size of the live database, made once and kept; QENSYS_BENCH_ROUNDS
 // (default 5) rounds of the large comparisons, at least 21 of the sample's.
 #include "SideBySide.h"
+#include "maintenance/backup/BackupRecord.h"
 #include "maintenance/backup/BackupStatement.h"
 #include "platform/db/SqliteConnection.h"
 
@@ -194,6 +198,7 @@ bench::SideBySide backupFigures("qensys backup --to NEW", "sqlite3 .backup NEW")
 bench::SideBySide floorFigures("qensys backup --to NEW", "cp + sync");
 bench::SideBySide copyFigures("BACKUP DATABASE TO NEW (the copy)", "cp + sync");
 bench::SideBySide restoreFigures("qensys restore FILE --yes", "sqlite3 .restore FILE");
+bench::SideBySide drillFigures("qensys drill FILE", "cp + sqlite3 integrity_check, foreign_key_check");
 bench::SideBySide sampleFigures("qensys backup --to NEW (sample database)", "sqlite3 .backup NEW");
 
 void Backup(benchmark::State& state) {
@@ -263,6 +268,21 @@ void Restore(benchmark::State& state) {
                {u"sqlite3"_s, livePath(), u".restore '%1'"_s.arg(backup)}, removeSafetyCopies);
 }
 
+void Drill(benchmark::State& state) {
+    makeLive();
+    const QString backup = in(u"drill-from-%1MB.bak"_s.arg(targetBytes() >> 20));
+    if (!QFileInfo::exists(qensys::BackupRecord::besideFile(backup))) {
+        run(qensys(livePath(), {u"backup"_s, u"--to"_s, backup}));
+    }
+    const QString copy = in(u"drill-copy.db"_s);
+    sideBySide(state, drillFigures, qensys(livePath(), {u"drill"_s, backup}),
+               {u"sh"_s, u"-c"_s,
+                u"cp \"$0\" \"$1\" && sqlite3 \"$1\" 'PRAGMA integrity_check;' 'PRAGMA foreign_key_check;' "
+                u"&& rm -f \"$1\""_s,
+                backup, copy},
+               [&] { QFile::remove(copy); });
+}
+
 void SampleBackup(benchmark::State& state) {
     const QString sample = in(u"sample.db"_s);
     if (!QFileInfo::exists(sample)) {
@@ -288,6 +308,7 @@ BENCHMARK(Backup)->Apply(large);
 BENCHMARK(BackupBesideCopy)->Apply(large);
 BENCHMARK(CopyBesideCopy)->Apply(large);
 BENCHMARK(Restore)->Apply(large);
+BENCHMARK(Drill)->Apply(large);
 BENCHMARK(SampleBackup)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
@@ -304,6 +325,7 @@ int main(int argc, char** argv) {
     floorFigures.print("");
     copyFigures.print("<= 1.30");
     restoreFigures.print("<= 1.30");
+    drillFigures.print("<= 1.30");
     sampleFigures.print("<= 2.00");
     return 0;
 }
