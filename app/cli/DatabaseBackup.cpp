@@ -78,11 +78,11 @@ BackupContents DatabaseBackup::inspect(const QString& file, BackupService::Purpo
     return service.inspect(file, purpose);
 }
 
-BackupDrill::Outcome DatabaseBackup::drill(const QString& file) {
+BackupDrill::Outcome DatabaseBackup::drill(const QString& file, const QString& original) {
     BackupDrill drill(m_session.connection(), HostContext::instance().DBName);
     StepBars<BackupDrill> bars(m_showProgress);
     drill.setProgress(bars.callback());
-    return drill.run(file);
+    return drill.run(file, original);
 }
 
 QString DatabaseBackup::restore(const BackupContents& contents) {

@@ -29,8 +29,8 @@ public:
     // Restores from an inspected, restorable file; returns the safety copy taken first.
     QString restore(const BackupContents& contents);
 
-    // A restore drill of file (see BackupDrill).
-    BackupDrill::Outcome drill(const QString& file);
+    // A restore drill of file, a copy of original when that is given (see BackupDrill).
+    BackupDrill::Outcome drill(const QString& file, const QString& original = {});
 
 private:
     CliSession& m_session;

@@ -175,15 +175,14 @@ void chooseScheduledDatabase(const ParsedArguments& arguments, SessionOptions& o
         database.location;
 }
 
-// Says how the drill went; a failed one raises after it is logged.
-void report(CommandContext& context, const BackupDrill::Outcome& outcome) {
-    context.output.set(u"drill"_s, QJsonObject{{u"file"_s, outcome.file},
-                                               {u"ok"_s, outcome.ok},
-                                               {u"reason"_s, outcome.reason},
-                                               {u"when"_s, timeText(outcome.when)}});
-    if (outcome.ok) {
-        context.output.line(u"恢复演练成功: "_s + outcome.file);
-    }
+// Says how the drill went, as a line and as the JSON object returned.
+QJsonObject report(CommandContext& context, const BackupDrill::Outcome& outcome) {
+    context.output.line(outcome.ok ? u"恢复演练成功: "_s + outcome.file
+                                   : u"恢复演练失败: %1: %2"_s.arg(outcome.file, outcome.reason));
+    return {{u"file"_s, outcome.file},
+            {u"ok"_s, outcome.ok},
+            {u"reason"_s, outcome.reason},
+            {u"when"_s, timeText(outcome.when)}};
 }
 
 void drill(CommandContext& context) {
@@ -194,17 +193,30 @@ void drill(CommandContext& context) {
     if (file.isEmpty()) {
         throw ComError(ErrorNumber::Application, u"此数据库还没有备份,请给出要演练的备份文件!"_s, u"drill"_s);
     }
-    const BackupDrill::Outcome outcome = DatabaseBackup(context.session, !context.output.json()).drill(file);
-    scheduledBackup(context).logDrill(outcome);
-    report(context, outcome);
-    if (!outcome.ok) {
-        throw ComError(ErrorNumber::Application, u"恢复演练失败: "_s + outcome.reason, u"drill"_s);
+    // Without a file named, the newest backup and in turn its copy at each folder destination.
+    const ScheduledBackup schedule = scheduledBackup(context);
+    const QStringList copies = context.arguments.positional().isEmpty() ? schedule.folderCopiesOf(file) : QStringList();
+    DatabaseBackup backups(context.session, !context.output.json());
+    QJsonArray drills;
+    QStringList failures;
+    for (const QString& drilled : QStringList{file} + copies) {
+        const BackupDrill::Outcome outcome = backups.drill(drilled, drilled == file ? QString() : file);
+        schedule.logDrill(outcome);
+        drills.append(report(context, outcome));
+        if (!outcome.ok) {
+            failures.append(drilled == file ? outcome.reason : drilled + u": "_s + outcome.reason);
+        }
+    }
+    context.output.set(u"drills"_s, drills);
+    if (!failures.isEmpty()) {
+        throw ComError(ErrorNumber::Application, u"恢复演练失败: "_s + failures.join(u"; "_s), u"drill"_s);
     }
 }
 
 void run(CommandContext& context) {
     const QDateTime now = QDateTime::currentDateTime();
     QString written;
+    QJsonArray drills;
     // The database is opened only for the backup, so that a database that is missing or cannot
     // be read is a failed run in the log, which then deletes none of the kept files.
     const ScheduledBackup::RunResult result = scheduledBackup(context).run(
@@ -219,9 +231,10 @@ void run(CommandContext& context) {
             }
             backups.backUp(file, BackupRecord::Kind::Scheduled);
         },
-        [&](const QString& file) {
-            const BackupDrill::Outcome outcome = DatabaseBackup(context.session, false).drill(file);
-            report(context, outcome);
+        [&](const QString& file, const QString& original) {
+            const BackupDrill::Outcome outcome = DatabaseBackup(context.session, false).drill(file, original);
+            drills.append(report(context, outcome));
+            context.output.set(u"drills"_s, drills);
             return outcome;
         });
     const bool ran = result == ScheduledBackup::RunResult::Done;

@@ -215,25 +215,44 @@ TEST_F(CliProgramTest, BackupThenRestoreBringsTheDataBack) {
 
 // A backup that defines what this system's backups never hold: none of it runs, and the command
 // says so even where --yes leaves no question to show it with.
-// A drill of the last backup, or of the file named, is logged; one that fails exits with 1.
-TEST_F(CliProgramTest, DrillChecksTheLastBackupOrTheFileNamedAndLogsIt) {
+// A drill of the last backup and its copy at each folder destination, or of the file named, is
+// logged; a copy that is not the backup's bytes fails, and so the command exits with 1.
+TEST_F(CliProgramTest, DrillChecksTheLastBackupItsCopiesOrTheFileNamedAndLogsIt) {
     EXPECT_EQ(run({u"drill"_s}), 1);
     EXPECT_EQ(failure(), u"qensys: 此数据库还没有备份,请给出要演练的备份文件!"_s);
     const QString backup = path(u"nightly 100%.bak"_s);
     ASSERT_EQ(run({u"backup"_s, u"--to"_s, backup}), 0) << m_stderr.toStdString();
-    const QJsonObject drilled = runJson({u"drill"_s}).value(u"drill"_s).toObject();
-    EXPECT_EQ(drilled.value(u"file"_s).toString(), backup);
-    EXPECT_EQ(drilled.value(u"ok"_s), true);
+    QDir().mkpath(path(u"share"_s));
+    const QString copy = path(u"share/nightly 100%.bak"_s);
+    ASSERT_TRUE(QFile::copy(backup, copy));
+    writeSettings(readFile(u"app/Setting.ini"_s) + u"[ScheduledBackup]\nCopyTo=%1; sftp://u@h/bak\n"_s.arg(
+                                                       path(u"share"_s)));
+    const QJsonArray drilled = runJson({u"drill"_s}).value(u"drills"_s).toArray();
+    ASSERT_EQ(drilled.size(), 2);
+    EXPECT_EQ(drilled.at(0).toObject().value(u"file"_s).toString(), backup);
+    EXPECT_EQ(drilled.at(1).toObject().value(u"file"_s).toString(), copy);
+    EXPECT_EQ(drilled.at(1).toObject().value(u"ok"_s), true);
 
+    QFile changed(copy);
+    ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
+    const qsizetype at = changed.readAll().indexOf("-2401"); // a style number: no index holds it
+    ASSERT_GE(at, 0);
+    changed.seek(at);
+    changed.write("-2409");
+    changed.close();
+    EXPECT_EQ(run({u"drill"_s}), 1);
+    EXPECT_EQ(failure(), u"qensys: 恢复演练失败: %1: 备份文件的校验和与备份时记录的不同,文件已被改动"_s.arg(copy));
     QFile::resize(backup, 4096);
     EXPECT_EQ(run({u"drill"_s, backup}), 1);
     EXPECT_TRUE(failure().startsWith(u"qensys: 恢复演练失败: "_s)) << failure().toStdString();
     const QStringList log = readFile(u"app/ScheduledBackup.log"_s).split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(log.size(), 2);
+    ASSERT_EQ(log.size(), 5);
     EXPECT_TRUE(log.at(0).endsWith(backup + u"\t-\t恢复演练成功"_s)) << log.at(0).toStdString();
-    EXPECT_TRUE(log.at(1).contains(u"\t恢复演练失败: "_s)) << log.at(1).toStdString();
-    EXPECT_TRUE(
-        QDir(path(QString())).entryList({u".qensys-drill-*"_s}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(log.at(3).contains(copy + u"\t-\t恢复演练失败: "_s)) << log.at(3).toStdString();
+    EXPECT_TRUE(log.at(4).contains(u"\t恢复演练失败: "_s)) << log.at(4).toStdString();
+    for (const QString& folder : {path(QString()), path(u"share"_s)}) {
+        EXPECT_TRUE(QDir(folder).entryList({u".qensys-drill-*"_s}, QDir::Files | QDir::Hidden).isEmpty());
+    }
 }
 
 TEST_F(CliProgramTest, RestoreOfAFileThatHoldsSomethingUnexpectedSaysSoAndRunsNoneOfIt) {

@@ -148,11 +148,12 @@ QString BackupDrill::scratchFileFor(const QString& file) {
     return QFileInfo(file).absoluteDir().filePath(ScratchPrefix + QString::number(::getpid()) + u".db"_s);
 }
 
-BackupDrill::Outcome BackupDrill::run(const QString& file) {
+BackupDrill::Outcome BackupDrill::run(const QString& file, const QString& original) {
     Outcome outcome{QDateTime::currentDateTime(), false, file.trimmed(), {}};
     try {
-        const std::optional<BackupRecord> record = BackupRecord::readBeside(outcome.file);
-        const bool described = record && record->describes(QFileInfo(outcome.file));
+        const QString recorded = original.isEmpty() ? outcome.file : original;
+        const std::optional<BackupRecord> record = BackupRecord::readBeside(recorded);
+        const bool described = record && record->describes(QFileInfo(recorded));
         const bool server = m_connection.backend() == Connection::Backend::SqlServer;
         QString checksum;
         const QMap<QString, qint64> rows =

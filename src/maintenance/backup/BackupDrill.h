@@ -33,8 +33,10 @@ public:
     BackupDrill(Connection& connection, QString database);
     void setProgress(Progress progress) { m_progress = std::move(progress); }
 
-    // Raises nothing: a drill that cannot run has failed, and the outcome says why.
-    Outcome run(const QString& file);
+    // Raises nothing: a drill that cannot run has failed, and the outcome says why. original,
+    // when given, is the backup that file is a copy of (at a destination): its record is the one
+    // compared, so the copy must have the original's checksum and rows.
+    Outcome run(const QString& file, const QString& original = {});
 
     // Where the embedded drill of file puts its scratch database for this process.
     static QString scratchFileFor(const QString& file);

@@ -9,6 +9,7 @@
 #include "shell/MdlCommon.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -268,6 +269,26 @@ int ScheduledBackup::drillDays() const {
     return ok && days >= 0 ? days : DefaultDrillDays;
 }
 
+QStringList ScheduledBackup::folderCopiesOf(const QString& backup) const {
+    QString copyTo = CommonFuncs::ReadIni(u"CopyTo"_s, u"ScheduledBackup"_s, installedPath());
+    if (copyTo.trimmed().isEmpty()) {
+        copyTo = CommonFuncs::ReadIni(u"CopyTo"_s, u"ScheduledBackup"_s, m_appPath + u"Setting.ini"_s);
+    }
+    QStringList copies;
+    for (const QString& destination : copyTo.split(u';')) {
+        const QString folder = destination.trimmed();
+        if (folder.isEmpty() || folder.contains(u"://"_s)) {
+            continue;
+        }
+        const QString copy = QDir(folder).filePath(QFileInfo(backup).fileName());
+        if (QFileInfo(copy).isFile() && !QFileInfo(copy).isSymLink() &&
+            QFileInfo(copy).absoluteFilePath() != QFileInfo(backup).absoluteFilePath()) {
+            copies.append(copy);
+        }
+    }
+    return copies;
+}
+
 BackupDrill::Outcome ScheduledBackup::lastDrill() const {
     const QString path = installedPath();
     const auto read = [&](const QString& key) { return CommonFuncs::ReadIni(key, DrillSection, path); };
@@ -310,10 +331,17 @@ ScheduledBackup::RunResult ScheduledBackup::run(const QDateTime& now, const Back
     const QDateTime last = lastDrill().when;
     // A last drill in the future is one of a clock that was wrong: it proves nothing now.
     if (drill && drillDays() > 0 && (!last.isValid() || last > now || last.daysTo(now) >= drillDays())) {
-        const BackupDrill::Outcome outcome = drill(file);
-        logDrill(outcome);
-        if (!outcome.ok) {
-            throw ComError(ErrorNumber::Application, u"备份成功,但恢复演练失败: "_s + outcome.reason, Source);
+        QStringList failures;
+        for (const QString& drilled : QStringList{file} + folderCopiesOf(file)) {
+            const BackupDrill::Outcome outcome = drill(drilled, drilled == file ? QString() : file);
+            logDrill(outcome);
+            if (!outcome.ok) {
+                failures.append(drilled == file ? outcome.reason : drilled + u": "_s + outcome.reason);
+            }
+        }
+        if (!failures.isEmpty()) {
+            throw ComError(ErrorNumber::Application, u"备份成功,但恢复演练失败: "_s + failures.join(u"; "_s),
+                           Source);
         }
     }
     return RunResult::Done;

@@ -59,9 +59,10 @@ public:
     // The timer's daily call: when the installed schedule runs today, backs up to a new file
     // (never over an existing one), keeps the newest of this database's scheduled backups (see
     // BackupRotation::keepNewest) and logs the run (also a failed one, which then raises).
-    // drill, when given, runs on the file just written once the last drill is drillDays() old;
-    // its outcome is logged and kept, and a failed one raises after the backup has been kept.
-    using Drill = std::function<BackupDrill::Outcome(const QString& file)>;
+    // drill, when given, runs on the file just written once the last drill is drillDays() old,
+    // then on its copy in each folder destination (see folderCopiesOf); each outcome is logged
+    // and kept, and a failed one raises after the backup has been kept.
+    using Drill = std::function<BackupDrill::Outcome(const QString& file, const QString& original)>;
     RunResult run(const QDateTime& now, const BackUp& backUp, const Drill& drill = {}) const;
 
     // Appends the drill's outcome to the log and, when a schedule is installed, keeps it in the
@@ -72,6 +73,10 @@ public:
     // Setting.ini, section "ScheduledBackup", key "DrillDays": days between the scheduled run's
     // drills, 0 for none; 7 when not a whole number >= 0.
     int drillDays() const;
+    // The copies of backup in the folder destinations of "CopyTo" (destinations separated by
+    // ";") in section "ScheduledBackup" of the installed schedule's file, else of Setting.ini,
+    // that are there; a destination of another kind (sftp://...) is left to its own checks.
+    QStringList folderCopiesOf(const QString& backup) const;
 
     QString taskName() const;
     QString settingsPath() const;

@@ -427,8 +427,10 @@ TEST_F(ScheduledBackupTest, ARunDrillsWeeklyAndAFailedDrillFailsTheRun) {
     QStringList drilled;
     bool passes = true;
     QDateTime now;
-    const ScheduledBackup::Drill drill = [&](const QString& file) {
+    QStringList originals;
+    const ScheduledBackup::Drill drill = [&](const QString& file, const QString& original) {
         drilled.append(QFileInfo(file).fileName());
+        originals.append(original);
         return BackupDrill::Outcome{now.addSecs(60), passes, file,
                                     passes ? QString() : u"完整检查未通过: bad"_s};
     };
