@@ -35,14 +35,16 @@ QString timeText(const QDateTime& moment) {
 }
 
 QString ageText(const QDateTime& from, const QDateTime& now) {
+    constexpr qint64 Hour = 60;
+    constexpr qint64 Day = 24 * Hour;
     const qint64 minutes = std::max<qint64>(from.secsTo(now) / 60, 0);
-    if (minutes < 60) {
+    if (minutes < Hour) {
         return u"%1 分钟前"_s.arg(minutes);
     }
-    if (minutes < 48 * 60) {
-        return u"%1 小时前"_s.arg(minutes / 60);
+    if (minutes < 2 * Day) {
+        return u"%1 小时前"_s.arg(minutes / Hour);
     }
-    return u"%1 天前"_s.arg(minutes / (24 * 60));
+    return u"%1 天前"_s.arg(minutes / Day);
 }
 
 QJsonValue json(const std::optional<ProtectionJournal::Outcome>& outcome) {
