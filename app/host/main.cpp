@@ -7,6 +7,7 @@
 #include "HostWindow.h"
 #include "ScheduleScreenshots.h"
 #include "ScreenshotRunner.h"
+#include "SystemMenuEntry.h"
 #include "platform/error/ComError.h"
 #include "platform/ui/QtFileChooser.h"
 #include "platform/ui/QtMessageService.h"
@@ -47,7 +48,7 @@ int takeScreenshots(host::HostSession& session, host::HostWindow& window, host::
     QApplication::processEvents();
     runner.save(window, u"host"_s);
     runner.save(window.grabWithSystemMenuOpen(), u"host-menu"_s);
-    for (const host::HostWindow::MenuEntry& entry : host::HostWindow::menuEntries()) {
+    for (const host::SystemMenuEntry& entry : host::SystemMenuEntry::all()) {
         runner.setCode(entry.code);
         // As when the user picks the menu entry: the dialog belongs to the host window.
         QApplication::setActiveWindow(&window);

@@ -1,9 +1,11 @@
 #include "ScreenshotRunner.h"
+#include "SystemMenuEntry.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QProcess>
 #include <QTabWidget>
@@ -40,6 +42,18 @@ TEST(ScreenshotRunnerTest, SavesEachVisibleTabPageAndClosesTheDialog) {
     runner.run(plain);
     EXPECT_TRUE(QFile::exists(dir.filePath(u"code-70.png"_s)));
     EXPECT_EQ(runner.failures(), 0);
+}
+
+// Alt and a letter open each entry: none without a key, no key twice.
+TEST(SystemMenuEntryTest, EveryEntryHasAnAccessKeyOfItsOwn) {
+    QStringList keys;
+    for (const host::SystemMenuEntry& entry : host::SystemMenuEntry::all()) {
+        const QString key = QKeySequence::mnemonic(entry.caption).toString();
+        EXPECT_FALSE(key.isEmpty()) << entry.caption.toStdString();
+        EXPECT_FALSE(keys.contains(key)) << entry.caption.toStdString();
+        keys.append(key);
+    }
+    EXPECT_EQ(keys.size(), 9);
 }
 
 // The demo host as a user starts it, with its data and registry in a temporary home.
