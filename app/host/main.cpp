@@ -7,6 +7,7 @@
 #include "HostWindow.h"
 #include "ScheduleScreenshots.h"
 #include "ScreenshotRunner.h"
+#include "SettingsScreenshots.h"
 #include "SystemMenuEntry.h"
 #include "platform/error/ComError.h"
 #include "platform/ui/QtFileChooser.h"
@@ -124,6 +125,7 @@ int main(int argc, char* argv[]) {
         auto screenshots = std::make_unique<host::ScreenshotRunner>(QDir(folder));
         screenshots->addExtraShots(50, host::shootScheduleKinds);
         screenshots->addExtraShots(40, host::shootAllTicked);
+        screenshots->addExtraShots(10, host::shootSettingsEditors);
         runner = screenshots.get();
         UiServices::setModalRunner(std::move(screenshots));
     }

@@ -41,6 +41,11 @@ TEST(ScreenshotRunnerTest, SavesEachVisibleTabPageAndClosesTheDialog) {
     runner.setCode(70);
     runner.run(plain);
     EXPECT_TRUE(QFile::exists(dir.filePath(u"code-70.png"_s)));
+    // A dialog opened from the dialog of the code, under the name given for it.
+    runner.nameNextDialog(u"code-70-picker"_s);
+    QDialog picker;
+    runner.run(picker);
+    EXPECT_TRUE(QFile::exists(dir.filePath(u"code-70-picker.png"_s)));
     EXPECT_EQ(runner.failures(), 0);
 }
 
@@ -92,6 +97,7 @@ TEST_F(HostProgramTest, WithoutDisplayCreatesTheSampleDatabaseAndSavesScreenshot
     EXPECT_FALSE(window.isNull());
     EXPECT_GT(window.width(), 300);
     EXPECT_TRUE(QFile::exists(path(u"shots/code-40-all-ticked.png"_s)));
+    EXPECT_TRUE(QFile::exists(path(u"shots/code-10-formula.png"_s)));
 }
 
 TEST_F(HostProgramTest, DatabaseThatCannotBeOpenedEndsCleanlyAndIsLeftAlone) {
