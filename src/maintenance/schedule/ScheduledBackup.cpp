@@ -100,12 +100,23 @@ QString ScheduledBackup::logPath() const {
     return m_appPath + u"ScheduledBackup.log"_s;
 }
 
-int ScheduledBackup::keep() const {
-    bool ok = false;
-    const int value = CommonFuncs::ReadIni(u"Keep"_s, u"ScheduledBackup"_s, m_appPath + u"Setting.ini"_s)
-                          .trimmed()
-                          .toInt(&ok);
-    return ok && value >= 1 ? value : DefaultKeep;
+QString ScheduledBackup::installedPath() const {
+    return QFileInfo::exists(settingsPath()) ? settingsPath() : pathOf(legacyTaskName());
+}
+
+BackupRetention ScheduledBackup::retention() const {
+    if (const std::optional<BackupRetention> installed = BackupRetention::read(installedPath())) {
+        return *installed;
+    }
+    return BackupRetention::read(m_appPath + u"Setting.ini"_s)
+        .value_or(BackupRetention::keepOnly(BackupRetention().keep));
+}
+
+BackupRetention ScheduledBackup::retentionToInstall() const {
+    if (const std::optional<BackupRetention> set = BackupRetention::read(m_appPath + u"Setting.ini"_s)) {
+        return *set;
+    }
+    return QFileInfo::exists(installedPath()) ? retention() : BackupRetention();
 }
 
 // Beside the component's own file, not beside whatever program loaded it: a host of its own
@@ -165,6 +176,7 @@ void ScheduledBackup::install(const BackupSettings& settings, const QDate& insta
                        u"找不到命令行程序 %1，不能安装定时备份。"_s.arg(programPath), Source);
     }
     const QString path = settingsPath();
+    const BackupRetention retention = retentionToInstall();
     const std::optional<QByteArray> before = readFile(path);
     try {
         QFile::remove(path);
@@ -177,6 +189,9 @@ void ScheduledBackup::install(const BackupSettings& settings, const QDate& insta
         writeSchedule(BackendKey,
                       m_backend == Connection::Backend::SqlServer ? SqlServerBackend : EmbeddedBackend, path);
         writeSchedule(ConnectionKey, m_location, path);
+        if (!retention.write(path)) {
+            throw ComError(ErrorNumber::Application, u"无法写入设置文件: %1"_s.arg(path), Source);
+        }
         m_timer.install({taskName(), settings.StartTime, command(programPath),
                          u"qensys scheduled backup %1"_s.arg(taskName())});
         if (legacyTaskName() != taskName()) {
@@ -203,15 +218,13 @@ bool ScheduledBackup::remove() {
 }
 
 std::optional<ScheduledBackup::Installed> ScheduledBackup::installed() const {
-    QString task = taskName();
-    if (!QFileInfo::exists(pathOf(task))) {
-        task = legacyTaskName();
-    }
-    const QString path = pathOf(task);
+    const QString path = installedPath();
     if (!QFileInfo::exists(path)) {
         return std::nullopt;
     }
-    Installed result{BackupSettings::defaults(QDateTime::currentDateTime()), {}, m_timer.find(task)};
+    Installed result{BackupSettings::defaults(QDateTime::currentDateTime()),
+                     {},
+                     m_timer.find(QFileInfo(path).completeBaseName())};
     if (!result.settings.load(path)) {
         throw ComError(ErrorNumber::Application, u"定时备份的设置无法识别: %1"_s.arg(path), Source);
     }
@@ -263,7 +276,7 @@ ScheduledBackup::RunResult ScheduledBackup::run(const QDateTime& now, const Back
     }
     const QFileInfo written(file);
     log(now, file, written.exists() ? QString::number(written.size()) : u"-"_s, u"成功"_s);
-    rotation.keepNewest(keep(), file);
+    rotation.rotate(retention(), file, now);
     return RunResult::Done;
 }
 
