@@ -239,7 +239,7 @@ bool FrmDataInit::backUpFirst(QString& file) {
         reason = pendingError().description();
     }
     BackupProgress->finish();
-    Messages::critical(QStringLiteral("数据库备份失败, 没有删除任何数据.\r\n") + reason,
+    Messages::critical(QStringLiteral("数据库备份失败,没有删除任何数据.\r\n") + reason,
                        QStringLiteral("提示!"));
     return false;
 }

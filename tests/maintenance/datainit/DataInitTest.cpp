@@ -463,7 +463,7 @@ TEST_F(DataInitTest, WhenTheBackupFailsNothingIsDeletedAndTheReasonIsShown) {
     EXPECT_EQ(counts(), initial);
     EXPECT_FALSE(connection().inTransaction());
     EXPECT_EQ(shown(),
-              QStringList({"询问?: 是否进行数据初始化?", "提示!: 数据库备份失败, 没有删除任何数据."}));
+              QStringList({"询问?: 是否进行数据初始化?", "提示!: 数据库备份失败,没有删除任何数据."}));
     EXPECT_EQ(messages().shown().last().icon, MessageIcon::Critical);
     EXPECT_TRUE(messages().shown().last().text.contains(missing))
         << messages().shown().last().text.toStdString();
