@@ -2,6 +2,7 @@
 
 #include "maintenance/schedule/BackupRotation.h"
 #include "maintenance/schedule/BackupSchedule.h"
+#include "maintenance/schedule/ProtectionJournal.h"
 #include "platform/error/ComError.h"
 #include "platform/os/DailyTimer.h"
 #include "platform/os/OwnerOnlyFile.h"
@@ -268,12 +269,16 @@ ScheduledBackup::RunResult ScheduledBackup::run(const QDateTime& now, const Back
     }
     const BackupRotation rotation(schedule->settings.BackupFile.trimmed());
     const QString file = rotation.freeFileFor(now);
+    ProtectionJournal journal(*this);
     try {
         backUp(file);
     } catch (...) {
-        log(now, file, u"-"_s, u"失败: "_s + pendingError().descriptionWithWords());
+        const QString reason = pendingError().descriptionWithWords();
+        journal.recordRun({now, false, file, reason});
+        log(now, file, u"-"_s, u"失败: "_s + reason);
         throw;
     }
+    journal.recordRun({now, true, file, {}});
     const QFileInfo written(file);
     log(now, file, written.exists() ? QString::number(written.size()) : u"-"_s, u"成功"_s);
     rotation.rotate(retention(), file, now);

@@ -57,7 +57,8 @@ public:
     using BackUp = std::function<void(const QString& file)>;
     // The timer's daily call: when the installed schedule runs today, backs up to a new file
     // (never over an existing one), keeps the newest of this database's scheduled backups (see
-    // BackupRotation::keepNewest) and logs the run (also a failed one, which then raises).
+    // BackupRotation::keepNewest), logs the run and records it in the ProtectionJournal (also a
+    // failed one, which then raises).
     RunResult run(const QDateTime& now, const BackUp& backUp) const;
 
     QString taskName() const;

@@ -3,6 +3,7 @@
 #include "QtPrinters.h"
 #include "maintenance/backup/BackupRecord.h"
 #include "maintenance/schedule/BackupRotation.h"
+#include "maintenance/schedule/ProtectionJournal.h"
 #include "platform/services/CommonFuncs.h"
 #include "schedule/FakeDailyTimer.h"
 
@@ -416,6 +417,31 @@ TEST_F(ScheduledBackupTest, AnInstallTakesTheRetentionInAndAnEarlierScheduleKeep
     ASSERT_TRUE(schedule().remove());
     install();
     EXPECT_EQ(schedule().retention(), BackupRetention());
+}
+
+TEST_F(ScheduledBackupTest, EachRunIsRecordedInTheJournalWhichCannotFailTheRun) {
+    schedule().install(m_settings, QDate(2027, 1, 1), QCoreApplication::applicationFilePath());
+    QStringList written;
+    const QDateTime first(QDate(2027, 1, 4), QTime(2, 30));
+    const QDateTime second = first.addDays(7);
+    ASSERT_EQ(schedule().run(first, writer(written)), ScheduledBackup::RunResult::Done);
+    EXPECT_THROW(schedule().run(second, writer(written, true)), ComError);
+
+    const ProtectionJournal::State state = ProtectionJournal(schedule()).read();
+    ASSERT_TRUE(state.runs.last && state.runs.lastGood);
+    EXPECT_EQ(state.runs.lastGood->when, first);
+    EXPECT_EQ(state.runs.lastGood->file, written.first());
+    EXPECT_EQ(state.runs.last->when, second);
+    EXPECT_FALSE(state.runs.last->ok);
+    EXPECT_EQ(state.runs.last->reason, u"disk full"_s);
+
+    // A journal that cannot be replaced (a folder stands in its place) leaves the run as it is.
+    const QString journal = ProtectionJournal(schedule()).path();
+    ASSERT_TRUE(QFile::remove(journal));
+    ASSERT_TRUE(QDir().mkpath(journal));
+    EXPECT_EQ(schedule().run(second.addDays(7), writer(written)), ScheduledBackup::RunResult::Done);
+    EXPECT_EQ(written.size(), 2);
+    EXPECT_EQ(logLines().last().section(u'\t', 3), u"成功"_s);
 }
 
 TEST_F(ScheduledBackupTest, RunWithoutAnInstalledScheduleSaysSo) {
