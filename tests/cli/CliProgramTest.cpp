@@ -459,7 +459,7 @@ TEST_F(CliProgramTest, TextFromAFileReachesTheTerminalWithItsControlCharactersVi
     const QByteArray shown = runOnTerminal({u"restore"_s, file}, "n\n");
     EXPECT_TRUE(shown.contains(R"(公司名称: Evil\x1B[1A\x1B[2K\x0DCo)")) << shown.toStdString();
     EXPECT_FALSE(shown.contains('\x1b')) << shown.toStdString();
-    EXPECT_TRUE(shown.contains("已取消，数据库未作任何改变。")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("已取消,数据库未作任何改变。")) << shown.toStdString();
 }
 
 // Each known reason reaches the terminal in the system's words, one line, none of the library's.
@@ -514,7 +514,7 @@ TEST_F(CliProgramTest, ScheduleInstallShowRunRemoveOnTheEmbeddedDatabase) {
     QDir().mkpath(path(u"bak"_s));
 
     ASSERT_EQ(run({u"schedule"_s, u"install"_s}), 0) << m_stderr.toStdString();
-    EXPECT_TRUE(m_stdout.contains(u"每天 02:30:00 执行备份，自 2020-01-01 起，无结束日期。"_s))
+    EXPECT_TRUE(m_stdout.contains(u"每天 02:30:00 执行备份,自 2020-01-01 起,无结束日期。"_s))
         << m_stdout.toStdString();
     const QStringList units = QDir(path(u"config/systemd/user"_s)).entryList(QDir::Files);
     ASSERT_EQ(units.size(), 2);
@@ -797,7 +797,7 @@ TEST_F(CliProgramTest, InitOnATerminalShowsWhatEachModuleLosesBeforeItAsks) {
         EXPECT_TRUE(shown.split(u'\n').contains(line)) << line.toStdString() << "\n" << shown.toStdString();
     }
     EXPECT_LT(shown.indexOf(expected.last()), shown.indexOf(u"是否进行数据初始化?"_s));
-    EXPECT_TRUE(shown.trimmed().endsWith(u"qensys: 已取消，没有删除任何数据。"_s)) << shown.toStdString();
+    EXPECT_TRUE(shown.trimmed().endsWith(u"qensys: 已取消,没有删除任何数据。"_s)) << shown.toStdString();
     EXPECT_EQ(runJson(modules + QStringList{u"--dry-run"_s}).value(u"rows"_s), plan.value(u"rows"_s));
     EXPECT_TRUE(QDir(m_home.path()).entryList({u"*.bak"_s}, QDir::Files).isEmpty());
 }
@@ -969,9 +969,9 @@ TEST_F(CliProgramTest, ScheduleInstallRefusesAPlanWithNoRunAndSaysWhenTheInstall
         const char* plan;
         const char* reason;
     } never[]{
-        {"BackupType=1\nWeekly=1\n", "qensys: 没有选择星期几，此计划不会执行。"},
+        {"BackupType=1\nWeekly=1\n", "qensys: 没有选择星期几,此计划不会执行。"},
         {"BackupType=0\nEndDateEnabled=1\nStartDate=2040-01-10\nEndDate=2040-01-01\n",
-         "qensys: 结束日期 2040-01-01 早于开始日期 2040-01-10，此计划不会执行。"},
+         "qensys: 结束日期 2040-01-01 早于开始日期 2040-01-10,此计划不会执行。"},
         {"BackupType=0\nEndDateEnabled=1\nStartDate=2020-01-01\nEndDate=2020-02-01\n",
          "qensys: 此计划的结束日期 2020-02-01 已过,不会再执行。"},
     };

@@ -373,31 +373,6 @@ TEST_F(ScheduledBackupTest, RunsOnlyOnRunDaysKeepsTheNewestFilesAndLogsEachRun) 
     EXPECT_EQ(backups().size(), 2);
 }
 
-TEST_F(ScheduledBackupTest, EachRunIsRecordedInTheJournalWhichCannotFailTheRun) {
-    schedule().install(m_settings, QDate(2027, 1, 1), QCoreApplication::applicationFilePath());
-    QStringList written;
-    const QDateTime first(QDate(2027, 1, 4), QTime(2, 30));
-    const QDateTime second = first.addDays(7);
-    ASSERT_EQ(schedule().run(first, writer(written)), ScheduledBackup::RunResult::Done);
-    EXPECT_THROW(schedule().run(second, writer(written, true)), ComError);
-
-    const ProtectionJournal::State state = ProtectionJournal(schedule()).read();
-    ASSERT_TRUE(state.runs.last && state.runs.lastGood);
-    EXPECT_EQ(state.runs.lastGood->when, first);
-    EXPECT_EQ(state.runs.lastGood->file, written.first());
-    EXPECT_EQ(state.runs.last->when, second);
-    EXPECT_FALSE(state.runs.last->ok);
-    EXPECT_EQ(state.runs.last->reason, u"disk full"_s);
-
-    // A journal that cannot be replaced (a folder stands in its place) leaves the run as it is.
-    const QString journal = ProtectionJournal(schedule()).path();
-    ASSERT_TRUE(QFile::remove(journal));
-    ASSERT_TRUE(QDir().mkpath(journal));
-    EXPECT_EQ(schedule().run(second.addDays(7), writer(written)), ScheduledBackup::RunResult::Done);
-    EXPECT_EQ(written.size(), 2);
-    EXPECT_EQ(logLines().last().section(u'\t', 3), u"成功"_s);
-}
-
 // An install takes the retention into the schedule's file; a schedule installed before there were
 // generations keeps Keep alone, read from Setting.ini at each run, until the administrator sets one.
 TEST_F(ScheduledBackupTest, AnInstallTakesTheRetentionInAndAnEarlierScheduleKeepsWhatItKept) {
@@ -442,6 +417,31 @@ TEST_F(ScheduledBackupTest, AnInstallTakesTheRetentionInAndAnEarlierScheduleKeep
     ASSERT_TRUE(schedule().remove());
     install();
     EXPECT_EQ(schedule().retention(), BackupRetention());
+}
+
+TEST_F(ScheduledBackupTest, EachRunIsRecordedInTheJournalWhichCannotFailTheRun) {
+    schedule().install(m_settings, QDate(2027, 1, 1), QCoreApplication::applicationFilePath());
+    QStringList written;
+    const QDateTime first(QDate(2027, 1, 4), QTime(2, 30));
+    const QDateTime second = first.addDays(7);
+    ASSERT_EQ(schedule().run(first, writer(written)), ScheduledBackup::RunResult::Done);
+    EXPECT_THROW(schedule().run(second, writer(written, true)), ComError);
+
+    const ProtectionJournal::State state = ProtectionJournal(schedule()).read();
+    ASSERT_TRUE(state.runs.last && state.runs.lastGood);
+    EXPECT_EQ(state.runs.lastGood->when, first);
+    EXPECT_EQ(state.runs.lastGood->file, written.first());
+    EXPECT_EQ(state.runs.last->when, second);
+    EXPECT_FALSE(state.runs.last->ok);
+    EXPECT_EQ(state.runs.last->reason, u"disk full"_s);
+
+    // A journal that cannot be replaced (a folder stands in its place) leaves the run as it is.
+    const QString journal = ProtectionJournal(schedule()).path();
+    ASSERT_TRUE(QFile::remove(journal));
+    ASSERT_TRUE(QDir().mkpath(journal));
+    EXPECT_EQ(schedule().run(second.addDays(7), writer(written)), ScheduledBackup::RunResult::Done);
+    EXPECT_EQ(written.size(), 2);
+    EXPECT_EQ(logLines().last().section(u'\t', 3), u"成功"_s);
 }
 
 TEST_F(ScheduledBackupTest, RunWithoutAnInstalledScheduleSaysSo) {
