@@ -72,10 +72,10 @@ void show(CommandContext& context) {
     context.output.set(u"keepMonthly"_s, retention.monthly);
     context.output.set(u"log"_s, backup.logPath());
     context.output.set(u"timer"_s, installed->entry.value_or(QString()));
-    context.output.line(u"%1；日志: %2"_s.arg(retention.sentence(), backup.logPath()));
+    context.output.line(u"%1;日志: %2"_s.arg(retention.sentence(), backup.logPath()));
     context.output.line(installed->entry
                             ? u"%1:\n%2"_s.arg(OsServices::dailyTimer().kind(), *installed->entry)
-                            : u"%1 中没有此定时备份，请重新安装。"_s.arg(OsServices::dailyTimer().kind()));
+                            : u"%1 中没有此定时备份,请重新安装。"_s.arg(OsServices::dailyTimer().kind()));
     if (const QString inactive = OsServices::dailyTimer().inactiveReason(); !inactive.isEmpty()) {
         context.output.set(u"inactive"_s, inactive);
         context.output.line(inactive);
@@ -193,23 +193,20 @@ void drill(CommandContext& context) {
     if (file.isEmpty()) {
         throw ComError(ErrorNumber::Application, u"此数据库还没有备份,请给出要演练的备份文件!"_s, u"drill"_s);
     }
-    // Without a file named, the newest backup and in turn its copy at each folder destination.
-    const ScheduledBackup schedule = scheduledBackup(context);
-    const QStringList copies = context.arguments.positional().isEmpty() ? schedule.folderCopiesOf(file) : QStringList();
     DatabaseBackup backups(context.session, !context.output.json());
     QJsonArray drills;
-    QStringList failures;
-    for (const QString& drilled : QStringList{file} + copies) {
-        const BackupDrill::Outcome outcome = backups.drill(drilled, drilled == file ? QString() : file);
-        schedule.logDrill(outcome);
-        drills.append(report(context, outcome));
-        if (!outcome.ok) {
-            failures.append(drilled == file ? outcome.reason : drilled + u": "_s + outcome.reason);
-        }
-    }
+    // Without a file named, the newest backup and in turn its copy at each folder destination.
+    const BackupDrill::Outcome all = scheduledBackup(context).drillAll(
+        file,
+        [&](const QString& drilled, const QString& original) {
+            const BackupDrill::Outcome outcome = backups.drill(drilled, original);
+            drills.append(report(context, outcome));
+            return outcome;
+        },
+        context.arguments.positional().isEmpty());
     context.output.set(u"drills"_s, drills);
-    if (!failures.isEmpty()) {
-        throw ComError(ErrorNumber::Application, u"恢复演练失败: "_s + failures.join(u"; "_s), u"drill"_s);
+    if (!all.ok) {
+        throw ComError(ErrorNumber::Application, u"恢复演练失败: "_s + all.reason, u"drill"_s);
     }
 }
 
@@ -254,22 +251,19 @@ QList<Command> scheduleCommands() {
     return {
         {{u"drill"_s,
           u"[FILE]"_s,
-          u"恢复演练:把备份(默认最近一次的备份)恢复到临时数据库,完整检查并核对各表行数,然后删除临时数据库;结果写入日志。"_s,
+          u"恢复演练:把备份(默认最近一次的备份,以及它在各文件夹目的地的副本)恢复到临时数据库,"
+          u"完整检查并核对各表行数,"
+          u"然后删除临时数据库;结果写入日志。"_s,
           {},
           0,
           1},
          drill},
-        {{u"schedule show"_s,
-          {},
-          u"显示此数据库的定时备份：执行计划、接下来的执行时间和定时器。"_s,
-          {},
-          0,
-          0},
+        {{u"schedule show"_s, {}, u"显示此数据库的定时备份:执行计划、接下来的执行时间和定时器。"_s, {}, 0, 0},
          show,
          false},
         {{u"schedule install"_s,
           {},
-          u"按备份对话框中保存的设置安装定时备份；嵌入式数据库和没有代理的服务器使用操作系统定时器。"_s,
+          u"按备份对话框中保存的设置安装定时备份;嵌入式数据库和没有代理的服务器使用操作系统定时器。"_s,
           {yesOption(u"服务器没有代理时直接改用操作系统定时器"_s),
            {u"keep"_s, u"N"_s, u"保留最近的 N 个备份文件(存入 Setting.ini)"_s},
            {u"keep-daily"_s, u"N"_s, u"另外保留最近 N 个有备份的日子各自最新的一个;0 不按天保留"_s},
@@ -281,7 +275,7 @@ QList<Command> scheduleCommands() {
         {{u"schedule remove"_s, {}, u"删除此数据库的定时备份。"_s, {}, 0, 0}, remove, false},
         {{u"schedule run"_s,
           {},
-          u"定时器每天调用：今天是执行日时备份到带日期时间的新文件，按保留规则删除旧的。"_s,
+          u"定时器每天调用:今天是执行日时备份到带日期时间的新文件,按保留规则删除旧的。"_s,
           {{u"task"_s, u"NAME"_s, u"定时器安装的定时备份:数据库连接从其设置文件读取,代替 --db 和 --odbc"_s}},
           0,
           0},

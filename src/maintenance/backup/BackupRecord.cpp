@@ -1,5 +1,6 @@
 #include "maintenance/backup/BackupRecord.h"
 
+#include "platform/os/OwnerOnlyFile.h"
 #include "platform/os/Sha256.h"
 #include "platform/services/CommonFuncs.h"
 
@@ -7,10 +8,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryFile>
 #include <array>
-#include <cstdio>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -113,7 +111,7 @@ QString BackupRecord::besideFile(const QString& backup) {
 }
 
 bool BackupRecord::writeBeside() const {
-    const QJsonObject object{
+    QJsonObject json{
         {u"format"_s, Format},
         {u"version"_s, Version},
         {u"file"_s, QFileInfo(file).fileName()},
@@ -125,7 +123,6 @@ bool BackupRecord::writeBeside() const {
         {u"verified"_s, verified},
         {u"reason"_s, reason},
     };
-    QJsonObject json = object;
     if (!sha256.isEmpty()) {
         json.insert(u"sha256"_s, sha256);
     }
@@ -136,18 +133,7 @@ bool BackupRecord::writeBeside() const {
         }
         json.insert(u"rows"_s, counts);
     }
-    const QString target = besideFile(file);
-    QTemporaryFile temporary(target + u".partial-XXXXXX"_s); // created readable by the owner only
-    if (!temporary.open()) {
-        return false;
-    }
-    const QByteArray text = QJsonDocument(json).toJson();
-    const bool written = temporary.write(text) == text.size() && temporary.flush() &&
-                         ::fsync(static_cast<int>(temporary.handle())) == 0 &&
-                         std::rename(QFile::encodeName(temporary.fileName()).constData(),
-                                     QFile::encodeName(target).constData()) == 0;
-    temporary.setAutoRemove(!written);
-    return written;
+    return OwnerOnlyFile::replace(besideFile(file), QJsonDocument(json).toJson());
 }
 
 std::optional<BackupRecord> BackupRecord::readBeside(const QString& backup) {

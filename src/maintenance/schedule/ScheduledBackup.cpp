@@ -2,6 +2,7 @@
 
 #include "maintenance/schedule/BackupRotation.h"
 #include "maintenance/schedule/BackupSchedule.h"
+#include "maintenance/schedule/ProtectionJournal.h"
 #include "platform/error/ComError.h"
 #include "platform/os/DailyTimer.h"
 #include "platform/os/OwnerOnlyFile.h"
@@ -22,7 +23,6 @@ namespace {
 
 const QString Source = u"ScheduledBackup"_s;
 const QString ScheduleSection = u"Schedule"_s;
-const QString DrillSection = u"Drill"_s;
 constexpr int DefaultDrillDays = 7;
 
 QString& programOverride() {
@@ -161,7 +161,7 @@ ScheduledBackup::Database ScheduledBackup::scheduledDatabase(const QString& appP
 void ScheduledBackup::install(const BackupSettings& settings, const QDate& installedOn,
                               const QString& programPath) {
     if (m_location.isEmpty()) {
-        throw ComError(ErrorNumber::Application, u"无法确定数据库的位置，不能安装定时备份。"_s, Source);
+        throw ComError(ErrorNumber::Application, u"无法确定数据库的位置,不能安装定时备份。"_s, Source);
     }
     if (m_location.contains(u'\n') || m_location.contains(u'\r')) {
         // The connection string is not repeated: it may hold a password.
@@ -175,8 +175,8 @@ void ScheduledBackup::install(const BackupSettings& settings, const QDate& insta
         throw ComError(ErrorNumber::Application, inactive, Source);
     }
     if (!QFileInfo(programPath).isExecutable()) {
-        throw ComError(ErrorNumber::Application,
-                       u"找不到命令行程序 %1，不能安装定时备份。"_s.arg(programPath), Source);
+        throw ComError(ErrorNumber::Application, u"找不到命令行程序 %1,不能安装定时备份。"_s.arg(programPath),
+                       Source);
     }
     const QString path = settingsPath();
     const BackupRetention retention = retentionToInstall();
@@ -290,22 +290,29 @@ QStringList ScheduledBackup::folderCopiesOf(const QString& backup) const {
 }
 
 BackupDrill::Outcome ScheduledBackup::lastDrill() const {
-    const QString path = installedPath();
-    const auto read = [&](const QString& key) { return CommonFuncs::ReadIni(key, DrillSection, path); };
-    return {QDateTime::fromString(read(u"When"_s), Qt::ISODate), read(u"Ok"_s) == u"1"_s, read(u"File"_s),
-            read(u"Reason"_s)};
+    const std::optional<ProtectionJournal::Outcome> last = ProtectionJournal(*this).read().drills.last;
+    return last ? BackupDrill::Outcome{last->when, last->ok, last->file, last->reason}
+                : BackupDrill::Outcome{};
 }
 
-void ScheduledBackup::logDrill(const BackupDrill::Outcome& outcome) const {
-    log(outcome.when, outcome.file, u"-"_s,
-        outcome.ok ? u"恢复演练成功"_s : u"恢复演练失败: "_s + outcome.reason);
-    if (QFileInfo::exists(installedPath())) {
-        CommonFuncs::WriteIni({{u"When"_s, outcome.when.toString(Qt::ISODate)},
-                               {u"Ok"_s, outcome.ok ? u"1"_s : u"0"_s},
-                               {u"File"_s, outcome.file},
-                               {u"Reason"_s, QString(outcome.reason).replace(u'\n', u' ')}},
-                              DrillSection, installedPath());
+BackupDrill::Outcome ScheduledBackup::drillAll(const QString& backup, const Drill& drill,
+                                               bool withCopies) const {
+    QDateTime started;
+    QStringList failures;
+    for (const QString& file : QStringList{backup} + (withCopies ? folderCopiesOf(backup) : QStringList())) {
+        const BackupDrill::Outcome outcome = drill(file, file == backup ? QString() : backup);
+        log(outcome.when, file, u"-"_s,
+            outcome.ok ? u"恢复演练成功"_s : u"恢复演练失败: "_s + outcome.reason);
+        if (!outcome.ok) {
+            failures.append(file == backup ? outcome.reason : file + u": "_s + outcome.reason);
+        }
+        if (!started.isValid()) {
+            started = outcome.when;
+        }
     }
+    const BackupDrill::Outcome all{started, failures.isEmpty(), backup, failures.join(u"; "_s)};
+    ProtectionJournal(*this).recordDrill({all.when, all.ok, all.file, all.reason});
+    return all;
 }
 
 ScheduledBackup::RunResult ScheduledBackup::run(const QDateTime& now, const BackUp& backUp,
@@ -319,29 +326,24 @@ ScheduledBackup::RunResult ScheduledBackup::run(const QDateTime& now, const Back
     }
     const BackupRotation rotation(schedule->settings.BackupFile.trimmed());
     const QString file = rotation.freeFileFor(now);
+    ProtectionJournal journal(*this);
     try {
         backUp(file);
     } catch (...) {
-        log(now, file, u"-"_s, u"失败: "_s + pendingError().descriptionWithWords());
+        const QString reason = pendingError().descriptionWithWords();
+        journal.recordRun({now, false, file, reason});
+        log(now, file, u"-"_s, u"失败: "_s + reason);
         throw;
     }
+    journal.recordRun({now, true, file, {}});
     const QFileInfo written(file);
     log(now, file, written.exists() ? QString::number(written.size()) : u"-"_s, u"成功"_s);
     rotation.rotate(retention(), file, now);
     const QDateTime last = lastDrill().when;
     // A last drill in the future is one of a clock that was wrong: it proves nothing now.
     if (drill && drillDays() > 0 && (!last.isValid() || last > now || last.daysTo(now) >= drillDays())) {
-        QStringList failures;
-        for (const QString& drilled : QStringList{file} + folderCopiesOf(file)) {
-            const BackupDrill::Outcome outcome = drill(drilled, drilled == file ? QString() : file);
-            logDrill(outcome);
-            if (!outcome.ok) {
-                failures.append(drilled == file ? outcome.reason : drilled + u": "_s + outcome.reason);
-            }
-        }
-        if (!failures.isEmpty()) {
-            throw ComError(ErrorNumber::Application, u"备份成功,但恢复演练失败: "_s + failures.join(u"; "_s),
-                           Source);
+        if (const BackupDrill::Outcome drilled = drillAll(file, drill, true); !drilled.ok) {
+            throw ComError(ErrorNumber::Application, u"备份成功,但恢复演练失败: "_s + drilled.reason, Source);
         }
     }
     return RunResult::Done;

@@ -58,17 +58,18 @@ public:
     using BackUp = std::function<void(const QString& file)>;
     // The timer's daily call: when the installed schedule runs today, backs up to a new file
     // (never over an existing one), keeps the newest of this database's scheduled backups (see
-    // BackupRotation::keepNewest) and logs the run (also a failed one, which then raises).
-    // drill, when given, runs on the file just written once the last drill is drillDays() old,
-    // then on its copy in each folder destination (see folderCopiesOf); each outcome is logged
-    // and kept, and a failed one raises after the backup has been kept.
+    // BackupRotation::rotate), logs the run and records it in the ProtectionJournal (also a
+    // failed one, which then raises). drill, when given, then runs as drillAll does on the file
+    // just written once the last drill is drillDays() old; a failed drill raises after the backup
+    // has been kept.
     using Drill = std::function<BackupDrill::Outcome(const QString& file, const QString& original)>;
     RunResult run(const QDateTime& now, const BackUp& backUp, const Drill& drill = {}) const;
 
-    // Appends the drill's outcome to the log and, when a schedule is installed, keeps it in the
-    // schedule's file as the last drill.
-    void logDrill(const BackupDrill::Outcome& outcome) const;
-    // The last drill kept for the installed schedule; when is invalid when there was none.
+    // Drills backup and, withCopies, in turn its copy at each folder destination (see
+    // folderCopiesOf); logs each outcome and records them in the ProtectionJournal as one drill,
+    // failed when any failed, which it returns.
+    BackupDrill::Outcome drillAll(const QString& backup, const Drill& drill, bool withCopies) const;
+    // The last drill the journal holds; when is invalid when there was none.
     BackupDrill::Outcome lastDrill() const;
     // Setting.ini, section "ScheduledBackup", key "DrillDays": days between the scheduled run's
     // drills, 0 for none; 7 when not a whole number >= 0.

@@ -3,6 +3,7 @@
 #include "QtPrinters.h"
 #include "maintenance/backup/BackupRecord.h"
 #include "maintenance/schedule/BackupRotation.h"
+#include "maintenance/schedule/ProtectionJournal.h"
 #include "platform/services/CommonFuncs.h"
 #include "schedule/FakeDailyTimer.h"
 
@@ -446,7 +447,7 @@ TEST_F(ScheduledBackupTest, ARunDrillsWeeklyAndAFailedDrillFailsTheRun) {
 
     // A last drill dated after the run is one of a wrong clock: the next run drills again.
     ASSERT_TRUE(
-        CommonFuncs::WriteIni(u"2030-01-01T00:00:00"_s, u"When"_s, u"Drill"_s, schedule().settingsPath()));
+        ProtectionJournal(schedule()).recordDrill({QDateTime(QDate(2030, 1, 1), QTime()), true, {}, {}}));
     passes = false;
     try {
         runOn(9);
@@ -460,10 +461,61 @@ TEST_F(ScheduledBackupTest, ARunDrillsWeeklyAndAFailedDrillFailsTheRun) {
     EXPECT_TRUE(logLines().last().endsWith(u"\t恢复演练失败: 完整检查未通过: bad"_s))
         << logLines().last().toStdString();
 
+    // Then in turn the copy at each folder destination, compared with the backup's own record;
+    // the journal holds one drill, failed when any of them failed.
+    const QString share = m_dir.filePath(u"share"_s);
+    QDir().mkpath(share);
+    ASSERT_TRUE(CommonFuncs::WriteIni(share + u";sftp://u@h/bak"_s, u"CopyTo"_s, u"ScheduledBackup"_s,
+                                      app() + u"Setting.ini"_s));
+    now = QDateTime(QDate(2027, 1, 16), QTime(2, 30));
+    const ScheduledBackup::Drill copyFails = [&](const QString& file, const QString& original) {
+        passes = original.isEmpty();
+        return drill(file, original);
+    };
+    EXPECT_THROW(schedule().run(
+                     now,
+                     [&](const QString& file) {
+                         writer(written)(file);
+                         ASSERT_TRUE(QFile::copy(file, share + u'/' + QFileInfo(file).fileName()));
+                     },
+                     copyFails),
+                 ComError);
+    EXPECT_EQ(drilled.mid(3), (QStringList{u"prod_20270116-023000.bak"_s, u"prod_20270116-023000.bak"_s}));
+    EXPECT_EQ(originals.mid(3), (QStringList{QString(), written.last()}));
+    EXPECT_FALSE(schedule().lastDrill().ok);
+    EXPECT_EQ(schedule().lastDrill().file, written.last());
+    EXPECT_TRUE(schedule().lastDrill().reason.startsWith(share + u'/'))
+        << schedule().lastDrill().reason.toStdString();
+
     ASSERT_TRUE(
         CommonFuncs::WriteIni(u"0"_s, u"DrillDays"_s, u"ScheduledBackup"_s, app() + u"Setting.ini"_s));
-    runOn(20);
-    EXPECT_EQ(drilled.size(), 3) << "DrillDays=0 drills never";
+    runOn(30);
+    EXPECT_EQ(drilled.size(), 5) << "DrillDays=0 drills never";
+}
+
+TEST_F(ScheduledBackupTest, EachRunIsRecordedInTheJournalWhichCannotFailTheRun) {
+    schedule().install(m_settings, QDate(2027, 1, 1), QCoreApplication::applicationFilePath());
+    QStringList written;
+    const QDateTime first(QDate(2027, 1, 4), QTime(2, 30));
+    const QDateTime second = first.addDays(7);
+    ASSERT_EQ(schedule().run(first, writer(written)), ScheduledBackup::RunResult::Done);
+    EXPECT_THROW(schedule().run(second, writer(written, true)), ComError);
+
+    const ProtectionJournal::State state = ProtectionJournal(schedule()).read();
+    ASSERT_TRUE(state.runs.last && state.runs.lastGood);
+    EXPECT_EQ(state.runs.lastGood->when, first);
+    EXPECT_EQ(state.runs.lastGood->file, written.first());
+    EXPECT_EQ(state.runs.last->when, second);
+    EXPECT_FALSE(state.runs.last->ok);
+    EXPECT_EQ(state.runs.last->reason, u"disk full"_s);
+
+    // A journal that cannot be replaced (a folder stands in its place) leaves the run as it is.
+    const QString journal = ProtectionJournal(schedule()).path();
+    ASSERT_TRUE(QFile::remove(journal));
+    ASSERT_TRUE(QDir().mkpath(journal));
+    EXPECT_EQ(schedule().run(second.addDays(7), writer(written)), ScheduledBackup::RunResult::Done);
+    EXPECT_EQ(written.size(), 2);
+    EXPECT_EQ(logLines().last().section(u'\t', 3), u"成功"_s);
 }
 
 TEST_F(ScheduledBackupTest, RunWithoutAnInstalledScheduleSaysSo) {
