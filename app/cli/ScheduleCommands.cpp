@@ -199,7 +199,7 @@ void drill(CommandContext& context) {
     const BackupDrill::Outcome all = scheduledBackup(context).drillAll(
         file,
         [&](const QString& drilled, const QString& original) {
-            const BackupDrill::Outcome outcome = backups.drill(drilled, original);
+            BackupDrill::Outcome outcome = backups.drill(drilled, original);
             drills.append(report(context, outcome));
             return outcome;
         },
@@ -229,7 +229,7 @@ void run(CommandContext& context) {
             backups.backUp(file, BackupRecord::Kind::Scheduled);
         },
         [&](const QString& file, const QString& original) {
-            const BackupDrill::Outcome outcome = DatabaseBackup(context.session, false).drill(file, original);
+            BackupDrill::Outcome outcome = DatabaseBackup(context.session, false).drill(file, original);
             drills.append(report(context, outcome));
             context.output.set(u"drills"_s, drills);
             return outcome;

@@ -310,7 +310,7 @@ BackupDrill::Outcome ScheduledBackup::drillAll(const QString& backup, const Dril
             started = outcome.when;
         }
     }
-    const BackupDrill::Outcome all{started, failures.isEmpty(), backup, failures.join(u"; "_s)};
+    BackupDrill::Outcome all{started, failures.isEmpty(), backup, failures.join(u"; "_s)};
     ProtectionJournal(*this).recordDrill({all.when, all.ok, all.file, all.reason});
     return all;
 }
