@@ -163,7 +163,7 @@ int main(int argc, char* argv[]) {
         CommandContext context{session, commandArguments, output};
         invocation.command->run(context);
         output.finish();
-        return 0;
+        return context.exitCode;
     } catch (const UsageError& error) {
         fail(error.message(), json);
         return WrongUsage;
