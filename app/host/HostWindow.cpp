@@ -64,7 +64,7 @@ HostWindow::HostWindow(HostSession& session, QWidget* parent) : QMainWindow(pare
 }
 
 QVariantMap HostWindow::showProtection() {
-    const QVariantMap state = m_session.protectionState();
+    QVariantMap state = m_session.protectionState();
     m_protection->setText(state.value(u"sentence"_s).toString());
     m_protection->setToolTip(state.value(u"reasons"_s).toStringList().join(u'\n'));
     QPalette colour = m_protection->palette();
