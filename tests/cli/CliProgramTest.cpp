@@ -494,7 +494,7 @@ TEST_F(CliProgramTest, FailuresSayWhyInTheSystemsWords) {
          u"qensys: 备份文件'%1'无法写入:文件夹不存在"_s.arg(path(u"no folder/x.bak"_s))},
         {{u"restore"_s, path(u"notes.bak"_s), u"--yes"_s},
          {},
-         u"qensys: 此文件不能用于恢复数据库: '%1'不是数据库备份文件 数据库未作任何改变。"_s.arg(
+         u"qensys: 此文件不能用于恢复数据库:'%1'不是数据库备份文件,数据库未作任何改变。"_s.arg(
              path(u"notes.bak"_s))},
         {{u"options"_s, u"get"_s, u"PrintNum1"_s}, {}, u"qensys: 数值超出范围"_s},
         {{u"options"_s, u"import"_s},
