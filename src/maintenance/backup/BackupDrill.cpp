@@ -3,6 +3,7 @@
 #include "maintenance/backup/BackupRecord.h"
 #include "maintenance/backup/DrillStatement.h"
 #include "maintenance/backup/TableRowCounts.h"
+#include "platform/db/BackupDevice.h"
 #include "platform/db/Connection.h"
 #include "platform/error/ComError.h"
 #include "platform/os/Sha256.h"
@@ -189,6 +190,11 @@ void BackupDrill::checkEmbedded(Connection& scratch) {
 QMap<QString, qint64> BackupDrill::drillEmbedded(const QString& file, QString& checksum) {
     if (!QFileInfo(file).isFile()) {
         fail(u"找不到备份文件'%1'"_s.arg(file));
+    }
+    // Never opened here: closing a descriptor of the live file would drop this process's locks on it.
+    if (const QString live = m_connection.databaseFile();
+        !live.isEmpty() && BackupDevice::sameFile(live, file)) {
+        fail(u"'%1'就是数据库文件本身,不是备份"_s.arg(file));
     }
     removeLeftovers(QFileInfo(file).absolutePath());
     const QString scratch = scratchFileFor(file);

@@ -25,6 +25,7 @@ public:
         m_backup = folder() + u"host.bak"_s;
         backUp();
     }
+    QString databaseFile() { return connection().filePath(); }
     void backUp() {
         QFile::remove(m_backup);
         ASSERT_TRUE(BackupService(connection(), u"host"_s).backUpVerified(m_backup).verified);
@@ -91,6 +92,12 @@ TEST_F(BackupDrillTest, FindsWhatIsWrongWithABackupAndLeavesNoScratch) {
          },
          u"外键检查未通过(foreign_key_check): Child 1 Parent 0"_s},
         {"no file", [](BackupDrillTest& test) { QFile::remove(test.m_backup); }, u"找不到备份文件'%1'"_s},
+        {"the database itself",
+         [](BackupDrillTest& test) {
+             QFile::remove(test.m_backup);
+             ASSERT_TRUE(QFile::link(test.databaseFile(), test.m_backup));
+         },
+         u"'%1'就是数据库文件本身,不是备份"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
