@@ -78,7 +78,7 @@ BackupContents DatabaseBackup::inspect(const QString& file, BackupService::Purpo
     return service.inspect(file, purpose);
 }
 
-QString DatabaseBackup::restore(const BackupContents& contents) {
+BackupRecord DatabaseBackup::restore(const BackupContents& contents) {
     BackupService service(m_session.connection(), HostContext::instance().DBName);
     StepBars bars(m_showProgress);
     service.setProgress(bars.callback());
