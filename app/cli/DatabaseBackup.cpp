@@ -45,7 +45,7 @@ DatabaseBackup::DatabaseBackup(CliSession& session, bool showProgress)
 BackupTarget DatabaseBackup::prepare(const QString& file) {
     const QString database = HostContext::instance().DBName;
     return BackupService(m_session.connection(), database)
-        .prepare(file, BackupRecord::load(m_session.settingsFile(), database).file);
+        .prepare(file, BackupRecord::loadFile(m_session.settingsFile(), database));
 }
 
 BackupRecord DatabaseBackup::backUp(const QString& file, BackupRecord::Kind kind) {

@@ -23,7 +23,7 @@ DatabaseFileCheck::DatabaseFileCheck(const QString& file) {
         m_failure = errorOf(m_db, rc);
         return;
     }
-    m_running = std::async(std::launch::async, [this] { return run(); });
+    m_running = std::async(std::launch::async, [db = m_db] { return of(db); });
 }
 
 DatabaseFileCheck::~DatabaseFileCheck() {
@@ -34,10 +34,10 @@ DatabaseFileCheck::~DatabaseFileCheck() {
     sqlite3_close_v2(m_db);
 }
 
-std::optional<FailureReason> DatabaseFileCheck::run() {
+std::optional<FailureReason> DatabaseFileCheck::of(sqlite3* db) {
     sqlite3_stmt* statement = nullptr;
     std::optional<FailureReason> failure;
-    if (sqlite3_prepare_v2(m_db, "PRAGMA quick_check(1)", -1, &statement, nullptr) == SQLITE_OK &&
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &statement, nullptr) == SQLITE_OK &&
         sqlite3_step(statement) == SQLITE_ROW) {
         const QString result =
             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
@@ -45,14 +45,14 @@ std::optional<FailureReason> DatabaseFileCheck::run() {
             failure = FailureReason(FailureKind::Damaged, result);
         }
     } else {
-        failure = errorOf(m_db, sqlite3_errcode(m_db));
+        failure = errorOf(db, SQLITE_ERROR);
     }
     sqlite3_finalize(statement);
     return failure;
 }
 
-bool DatabaseFileCheck::ended(std::chrono::milliseconds wait) {
-    if (m_running.valid() && m_running.wait_for(wait) == std::future_status::ready) {
+bool DatabaseFileCheck::ended() {
+    if (m_running.valid() && m_running.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         m_failure = m_running.get();
     }
     return !m_running.valid();

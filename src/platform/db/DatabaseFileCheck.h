@@ -3,7 +3,6 @@
 #include "platform/error/FailureReason.h"
 
 #include <QString>
-#include <chrono>
 #include <future>
 #include <optional>
 
@@ -27,15 +26,17 @@ public:
     DatabaseFileCheck(const DatabaseFileCheck&) = delete;
     DatabaseFileCheck& operator=(const DatabaseFileCheck&) = delete;
 
-    // Waits up to wait for the end of the check; whether it has ended.
-    bool ended(std::chrono::milliseconds wait = {});
+    // SQLite's quick check of an open database on the caller's thread: why it failed, none when
+    // it is sound.
+    static std::optional<FailureReason> of(sqlite3* db);
+
+    // Whether the check has ended.
+    bool ended();
     // Waits for the end: why the file failed (FailureKind::Damaged with SQLite's first finding
     // for a damaged page), none when it is sound.
     const std::optional<FailureReason>& failure();
 
 private:
-    std::optional<FailureReason> run();
-
     sqlite3* m_db = nullptr;
     std::optional<FailureReason> m_failure;
     std::future<std::optional<FailureReason>> m_running;

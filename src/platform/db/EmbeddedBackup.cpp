@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,8 +27,8 @@ namespace {
 const QString Source = u"EmbeddedBackup"_s;
 // Pages the online backup copies between two progress reports.
 constexpr int ProgressPages = 1024;
-// How often a check that runs beside the caller reports that it runs.
-constexpr std::chrono::milliseconds CheckReport{100};
+// Virtual machine steps of the integrity check between two progress reports.
+constexpr int CheckSteps = 100000;
 // The permission bits of a copy of a database that is not in a file.
 constexpr mode_t PrivateMode = 0600;
 
@@ -449,16 +448,22 @@ void refuseTheDatabaseItself(const QString& liveFile, const QString& file) {
     refuseSource(file, reason);
 }
 
+int reportChecking(void* connection) {
+    static_cast<const Connection*>(connection)->reportProgress(0, 0);
+    return 0;
+}
+
 // SQLite's integrity check without the index-against-table comparison: it reads every page
 // and finds a damaged one. Raises with the first problem it reports.
 void verifyFrom(const SqliteConnection& connection, const QString& file) {
     refuseTheDatabaseItself(liveFile(connection), file);
-    openBackupOfThisSystem(connection, file);
-    DatabaseFileCheck check(file);
-    while (!check.ended(CheckReport)) {
-        connection.reportProgress(0, 0);
-    }
-    if (const std::optional<FailureReason>& failure = check.failure()) {
+    const SqliteHandle backup = openBackupOfThisSystem(connection, file);
+    // Read through the page cache, not mapped: a mapping of the whole file would count every page
+    // read as resident memory of this program, as much as the file is large.
+    sqlite3_progress_handler(
+        backup.get(), CheckSteps, &reportChecking,
+        const_cast<SqliteConnection*>(&connection)); // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    if (const std::optional<FailureReason> failure = DatabaseFileCheck::of(backup.get())) {
         refuseChecked(file, *failure);
     }
 }
