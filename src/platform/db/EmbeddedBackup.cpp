@@ -29,6 +29,10 @@ const QString Source = u"EmbeddedBackup"_s;
 constexpr int ProgressPages = 1024;
 // Virtual machine steps of the integrity check between two progress reports.
 constexpr int CheckSteps = 100000;
+// The page cache of the live database while a restore writes into it, in KiB: each time the
+// cache fills, its pages go to the file and the journal is flushed first; SQLite's default of
+// 2 MiB flushes a 500 MB restore's journal some 600 times, this some 70.
+constexpr int RestoreCacheKiB = 16 * 1024;
 // The permission bits of a copy of a database that is not in a file.
 constexpr mode_t PrivateMode = 0600;
 
@@ -252,6 +256,28 @@ QString copyLive(const QString& liveFile, sqlite3* from, const QString& to,
     }
     return DatabaseFileCopy::copy(liveFile, to, progress);
 }
+
+// Gives a connection's page cache another size for the scope's lifetime.
+class CacheSizeScope {
+public:
+    CacheSizeScope(sqlite3* db, int kib) : m_db(db), m_before(pragmaText(db, "PRAGMA cache_size")) {
+        setTo(QString::number(-kib));
+    }
+    ~CacheSizeScope() { setTo(m_before); }
+    CacheSizeScope(const CacheSizeScope&) = delete;
+    CacheSizeScope& operator=(const CacheSizeScope&) = delete;
+
+private:
+    void setTo(const QString& size) {
+        if (!size.isEmpty()) {
+            sqlite3_exec(m_db, ("PRAGMA cache_size = " + size.toLatin1()).constData(), nullptr, nullptr,
+                         nullptr);
+        }
+    }
+
+    sqlite3* m_db;
+    QString m_before;
+};
 
 // Holds a read transaction on the live database for its lifetime (joining the caller's open
 // transaction, if any): no writer can change the file meanwhile.
@@ -530,6 +556,7 @@ Recordset restoreFrom(SqliteConnection& connection, const Statement& statement) 
     if (keepsCopy && live.isEmpty()) {
         writeCopy([&] { return copyThroughSqlite(db, safety->path(), reportCopy); });
     }
+    const CacheSizeScope cache(db, RestoreCacheKiB);
     // The file stays as it is while its pages are written, so the step that commits is known.
     const ReadLock fileUnchanged(backup.get());
     if (fileUnchanged.result() != SQLITE_OK) {
