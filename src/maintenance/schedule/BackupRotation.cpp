@@ -41,7 +41,7 @@ QString BackupRotation::freeFileFor(const QDateTime& run) const {
     return file;
 }
 
-QStringList BackupRotation::files() const {
+QList<BackupRetention::DatedFile> BackupRotation::files() const {
     const QDir folder(m_folder.isEmpty() ? u"."_s : m_folder);
     struct Named {
         QString stamp;
@@ -58,36 +58,35 @@ QStringList BackupRotation::files() const {
     std::sort(found.begin(), found.end(), [](const Named& a, const Named& b) {
         return std::tie(a.stamp, a.number) < std::tie(b.stamp, b.number);
     });
-    QStringList result;
+    QList<BackupRetention::DatedFile> result;
     for (const Named& named : found) {
-        result.append(named.file);
+        result.append({named.file, QDateTime::fromString(named.stamp, StampFormat)});
     }
     return result;
 }
 
-QStringList BackupRotation::keepNewest(int keep, const QString& written) const {
+QStringList BackupRotation::rotate(const BackupRetention& retention, const QString& written,
+                                   const QDateTime& now) const {
     const std::optional<BackupRecord> own = BackupRecord::readBeside(written);
     if (!own || own->database.isEmpty()) {
         return {}; // which database this is cannot be told: nothing is known to be its own
     }
     const QString writtenPath = QFileInfo(written).absoluteFilePath();
-    QStringList ours;
-    for (const QString& file : files()) {
-        const QFileInfo info(file);
-        const std::optional<BackupRecord> record = BackupRecord::readBeside(file);
+    QList<BackupRetention::DatedFile> ours{{writtenPath, now}};
+    for (const BackupRetention::DatedFile& dated : files()) {
+        const QFileInfo info(dated.file);
+        const std::optional<BackupRecord> record = BackupRecord::readBeside(dated.file);
         if (info.absoluteFilePath() != writtenPath && !info.isSymLink() && info.isFile() && record &&
             record->kind == BackupRecord::Kind::Scheduled && record->database.sameAs(own->database) &&
-            record->describes(info)) {
-            ours.append(file);
+            record->describes(info) && dated.when.isValid()) {
+            ours.append(dated);
         }
     }
     QStringList deleted;
-    // written is one of those kept.
-    for (qsizetype extra = ours.size() - (std::max(keep, 1) - 1); extra > 0; --extra) {
-        const QString oldest = ours.takeFirst();
-        if (QFile::remove(oldest)) {
-            QFile::remove(BackupRecord::besideFile(oldest));
-            deleted.append(oldest);
+    for (const QString& expired : retention.expired(ours, now, writtenPath)) {
+        if (QFile::remove(expired)) {
+            QFile::remove(BackupRecord::besideFile(expired));
+            deleted.append(expired);
         }
     }
     return deleted;

@@ -2,6 +2,7 @@
 
 #include "maintenance/schedule/BackupRotation.h"
 #include "maintenance/schedule/BackupSchedule.h"
+#include "maintenance/schedule/ProtectionJournal.h"
 #include "platform/error/ComError.h"
 #include "platform/os/DailyTimer.h"
 #include "platform/os/OwnerOnlyFile.h"
@@ -100,12 +101,23 @@ QString ScheduledBackup::logPath() const {
     return m_appPath + u"ScheduledBackup.log"_s;
 }
 
-int ScheduledBackup::keep() const {
-    bool ok = false;
-    const int value = CommonFuncs::ReadIni(u"Keep"_s, u"ScheduledBackup"_s, m_appPath + u"Setting.ini"_s)
-                          .trimmed()
-                          .toInt(&ok);
-    return ok && value >= 1 ? value : DefaultKeep;
+QString ScheduledBackup::installedPath() const {
+    return QFileInfo::exists(settingsPath()) ? settingsPath() : pathOf(legacyTaskName());
+}
+
+BackupRetention ScheduledBackup::retention() const {
+    if (const std::optional<BackupRetention> installed = BackupRetention::read(installedPath())) {
+        return *installed;
+    }
+    return BackupRetention::read(m_appPath + u"Setting.ini"_s)
+        .value_or(BackupRetention::keepOnly(BackupRetention().keep));
+}
+
+BackupRetention ScheduledBackup::retentionToInstall() const {
+    if (const std::optional<BackupRetention> set = BackupRetention::read(m_appPath + u"Setting.ini"_s)) {
+        return *set;
+    }
+    return QFileInfo::exists(installedPath()) ? retention() : BackupRetention();
 }
 
 // Beside the component's own file, not beside whatever program loaded it: a host of its own
@@ -147,7 +159,7 @@ ScheduledBackup::Database ScheduledBackup::scheduledDatabase(const QString& appP
 void ScheduledBackup::install(const BackupSettings& settings, const QDate& installedOn,
                               const QString& programPath) {
     if (m_location.isEmpty()) {
-        throw ComError(ErrorNumber::Application, u"无法确定数据库的位置，不能安装定时备份。"_s, Source);
+        throw ComError(ErrorNumber::Application, u"无法确定数据库的位置,不能安装定时备份。"_s, Source);
     }
     if (m_location.contains(u'\n') || m_location.contains(u'\r')) {
         // The connection string is not repeated: it may hold a password.
@@ -161,10 +173,11 @@ void ScheduledBackup::install(const BackupSettings& settings, const QDate& insta
         throw ComError(ErrorNumber::Application, inactive, Source);
     }
     if (!QFileInfo(programPath).isExecutable()) {
-        throw ComError(ErrorNumber::Application,
-                       u"找不到命令行程序 %1，不能安装定时备份。"_s.arg(programPath), Source);
+        throw ComError(ErrorNumber::Application, u"找不到命令行程序 %1,不能安装定时备份。"_s.arg(programPath),
+                       Source);
     }
     const QString path = settingsPath();
+    const BackupRetention retention = retentionToInstall();
     const std::optional<QByteArray> before = readFile(path);
     try {
         QFile::remove(path);
@@ -177,6 +190,9 @@ void ScheduledBackup::install(const BackupSettings& settings, const QDate& insta
         writeSchedule(BackendKey,
                       m_backend == Connection::Backend::SqlServer ? SqlServerBackend : EmbeddedBackend, path);
         writeSchedule(ConnectionKey, m_location, path);
+        if (!retention.write(path)) {
+            throw ComError(ErrorNumber::Application, u"无法写入设置文件: %1"_s.arg(path), Source);
+        }
         m_timer.install({taskName(), settings.StartTime, command(programPath),
                          u"qensys scheduled backup %1"_s.arg(taskName())});
         if (legacyTaskName() != taskName()) {
@@ -203,15 +219,13 @@ bool ScheduledBackup::remove() {
 }
 
 std::optional<ScheduledBackup::Installed> ScheduledBackup::installed() const {
-    QString task = taskName();
-    if (!QFileInfo::exists(pathOf(task))) {
-        task = legacyTaskName();
-    }
-    const QString path = pathOf(task);
+    const QString path = installedPath();
     if (!QFileInfo::exists(path)) {
         return std::nullopt;
     }
-    Installed result{BackupSettings::defaults(QDateTime::currentDateTime()), {}, m_timer.find(task)};
+    Installed result{BackupSettings::defaults(QDateTime::currentDateTime()),
+                     {},
+                     m_timer.find(QFileInfo(path).completeBaseName())};
     if (!result.settings.load(path)) {
         throw ComError(ErrorNumber::Application, u"定时备份的设置无法识别: %1"_s.arg(path), Source);
     }
@@ -255,15 +269,19 @@ ScheduledBackup::RunResult ScheduledBackup::run(const QDateTime& now, const Back
     }
     const BackupRotation rotation(schedule->settings.BackupFile.trimmed());
     const QString file = rotation.freeFileFor(now);
+    ProtectionJournal journal(*this);
     try {
         backUp(file);
     } catch (...) {
-        log(now, file, u"-"_s, u"失败: "_s + pendingError().descriptionWithWords());
+        const QString reason = pendingError().descriptionWithWords();
+        journal.recordRun({now, false, file, reason});
+        log(now, file, u"-"_s, u"失败: "_s + reason);
         throw;
     }
+    journal.recordRun({now, true, file, {}});
     const QFileInfo written(file);
     log(now, file, written.exists() ? QString::number(written.size()) : u"-"_s, u"成功"_s);
-    rotation.keepNewest(keep(), file);
+    rotation.rotate(retention(), file, now);
     return RunResult::Done;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "maintenance/backup/BackupSettings.h"
+#include "maintenance/schedule/BackupRetention.h"
 #include "platform/db/Connection.h"
 
 #include <QDateTime>
@@ -15,7 +16,8 @@ class DailyTimer;
 // database that starts "qensys --app-dir ... schedule run --task NAME" at the start time, and
 // beside Setting.ini the schedule file NAME.ini with the settings it was installed with (later
 // edits in the dialog do not change an installed schedule, as they do not change an installed
-// job) and the database's connection; the number of files to keep and a log of the runs. The
+// job) and the database's connection, with the retention taken from Setting.ini (see
+// retention()); and a log of the runs. The
 // connection, an ODBC connection string with its password, stays in the schedule file, which
 // only its owner may read; the task's command line, which every user sees, never holds it.
 class ScheduledBackup {
@@ -55,15 +57,20 @@ public:
     using BackUp = std::function<void(const QString& file)>;
     // The timer's daily call: when the installed schedule runs today, backs up to a new file
     // (never over an existing one), keeps the newest of this database's scheduled backups (see
-    // BackupRotation::keepNewest) and logs the run (also a failed one, which then raises).
+    // BackupRotation::keepNewest), logs the run and records it in the ProtectionJournal (also a
+    // failed one, which then raises).
     RunResult run(const QDateTime& now, const BackUp& backUp) const;
 
     QString taskName() const;
     QString settingsPath() const;
     QString logPath() const;
-    // Setting.ini, section "ScheduledBackup", key "Keep": a whole number >= 1, else 7.
-    int keep() const;
-    static constexpr int DefaultKeep = 7;
+    // What the installed schedule keeps: the retention taken into its file at install; for a
+    // schedule installed before retention was taken in, section "ScheduledBackup" of Setting.ini
+    // as it is at the run, by default Keep=7 alone, as such a schedule always ran.
+    BackupRetention retention() const;
+    // What an install now takes in: Setting.ini's section when it has any of the keys, else what
+    // the schedule installed for this database keeps, else the defaults (Keep and generations).
+    BackupRetention retentionToInstall() const;
 
     // The command line program the task starts: "qensys" beside the component unless set.
     static QString program();
@@ -73,6 +80,7 @@ private:
     static QString nameOf(const QString& location);
     static QString withoutSecrets(const QString& odbc);
     QString legacyTaskName() const;
+    QString installedPath() const;
     QString pathOf(const QString& task) const;
     QStringList command(const QString& program) const;
     void log(const QDateTime& when, const QString& file, const QString& size, const QString& result) const;
