@@ -20,6 +20,7 @@ class BackupResultLine;
 class ComError;
 class HourglassPointer;
 class InstalledScheduleLine;
+class ProtectionStatusLine;
 class ScheduleSummaryPanel;
 class SpinArrows;
 
@@ -74,6 +75,7 @@ private:
     QCheckBox* ChkEndDate = nullptr;
     QLineEdit* TxtFileName = nullptr;
     BackupResultLine* m_result = nullptr;
+    ProtectionStatusLine* m_protection = nullptr;
     QPushButton* CmdOK = nullptr;
     QPushButton* CmdCancel = nullptr;
     ScheduleSummaryPanel* m_scheduleSummary = nullptr;
