@@ -27,7 +27,7 @@ public:
 
     BackupContents inspect(const QString& file, BackupService::Purpose purpose);
     // Restores from an inspected, restorable file; returns the safety copy taken first.
-    QString restore(const BackupContents& contents);
+    BackupRecord restore(const BackupContents& contents);
 
     // A restore drill of file, a copy of original when that is given (see BackupDrill).
     BackupDrill::Outcome drill(const QString& file, const QString& original = {});
