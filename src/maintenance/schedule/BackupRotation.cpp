@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <optional>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -65,7 +64,7 @@ QStringList BackupRotation::files() const {
     return result;
 }
 
-QStringList BackupRotation::keepNewest(int keep, const QString& written) const {
+QStringList BackupRotation::ownBackups(const QString& written) const {
     const std::optional<BackupRecord> own = BackupRecord::readBeside(written);
     if (!own || own->database.isEmpty()) {
         return {}; // which database this is cannot be told: nothing is known to be its own
@@ -81,9 +80,23 @@ QStringList BackupRotation::keepNewest(int keep, const QString& written) const {
             ours.append(file);
         }
     }
+    ours.append(written);
+    return ours;
+}
+
+std::optional<QDateTime> BackupRotation::stampOf(const QString& fileName) const {
+    const QRegularExpressionMatch match = m_stamped.match(fileName);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    return QDateTime::fromString(match.captured(1), StampFormat);
+}
+
+QStringList BackupRotation::keepNewest(int keep, const QString& written) const {
+    QStringList ours = ownBackups(written);
     QStringList deleted;
-    // written is one of those kept.
-    for (qsizetype extra = ours.size() - (std::max(keep, 1) - 1); extra > 0; --extra) {
+    // written, the last, is one of those kept.
+    for (qsizetype extra = ours.size() - std::max(keep, 1); extra > 0; --extra) {
         const QString oldest = ours.takeFirst();
         if (QFile::remove(oldest)) {
             QFile::remove(BackupRecord::besideFile(oldest));

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace qensys {
 
@@ -25,6 +26,11 @@ public:
     // scheduled run of the same database as written and it is still the file recorded; nothing
     // else named like one is touched. Returns the files deleted.
     QStringList keepNewest(int keep, const QString& written) const;
+    // This database's scheduled backups in the folder as keepNewest counts them, oldest first,
+    // written (the newest) last; empty when written's record does not tell its database.
+    QStringList ownBackups(const QString& written) const;
+    // The time in a file name of this rotation's, or nullopt for any other name.
+    std::optional<QDateTime> stampOf(const QString& fileName) const;
 
 private:
     // Regular files named like this rotation's in the configured file's folder, oldest first by

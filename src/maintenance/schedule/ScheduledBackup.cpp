@@ -1,5 +1,6 @@
 #include "maintenance/schedule/ScheduledBackup.h"
 
+#include "maintenance/schedule/BackupCopies.h"
 #include "maintenance/schedule/BackupRotation.h"
 #include "maintenance/schedule/BackupSchedule.h"
 #include "platform/error/ComError.h"
@@ -21,6 +22,8 @@ namespace {
 
 const QString Source = u"ScheduledBackup"_s;
 const QString ScheduleSection = u"Schedule"_s;
+const QString CopySection = u"ScheduledBackup"_s;
+const QString CopyKey = u"CopyTo"_s;
 
 QString& programOverride() {
     static QString path;
@@ -164,6 +167,8 @@ void ScheduledBackup::install(const BackupSettings& settings, const QDate& insta
         throw ComError(ErrorNumber::Application,
                        u"找不到命令行程序 %1，不能安装定时备份。"_s.arg(programPath), Source);
     }
+    const QString copyTo = CopyDestination::setting(m_appPath + u"Setting.ini"_s);
+    CopyDestination::parseList(copyTo); // a destination that cannot be one is refused here, not at night
     const QString path = settingsPath();
     const std::optional<QByteArray> before = readFile(path);
     try {
@@ -177,6 +182,9 @@ void ScheduledBackup::install(const BackupSettings& settings, const QDate& insta
         writeSchedule(BackendKey,
                       m_backend == Connection::Backend::SqlServer ? SqlServerBackend : EmbeddedBackend, path);
         writeSchedule(ConnectionKey, m_location, path);
+        if (!CommonFuncs::WriteIni(copyTo, CopyKey, CopySection, path)) {
+            throw ComError(ErrorNumber::Application, u"无法写入设置文件: %1"_s.arg(path), Source);
+        }
         m_timer.install({taskName(), settings.StartTime, command(programPath),
                          u"qensys scheduled backup %1"_s.arg(taskName())});
         if (legacyTaskName() != taskName()) {
@@ -239,13 +247,25 @@ QString ScheduledBackup::status(const QDateTime& now) const {
                                         : u"下次执行: "_s + runs.first().toString(u"yyyy-MM-dd HH:mm:ss"_s);
     QStringList lines{u"已安装的定时备份(%1): %2"_s.arg(m_timer.kind(), plan.summary()),
                       u"备份文件: %1  %2"_s.arg(schedule->settings.BackupFile.trimmed(), next)};
+    QStringList copies;
+    for (const CopyDestination& destination : destinations()) {
+        copies.append(destination.text);
+    }
+    if (!copies.isEmpty()) {
+        lines.append(u"异地备份: "_s + copies.join(u"; "_s));
+    }
     if (const QString inactive = m_timer.inactiveReason(); !inactive.isEmpty()) {
         lines.append(inactive);
     }
     return lines.join(u'\n');
 }
 
-ScheduledBackup::RunResult ScheduledBackup::run(const QDateTime& now, const BackUp& backUp) const {
+QList<CopyDestination> ScheduledBackup::destinations() const {
+    return CopyDestination::parseList(CommonFuncs::ReadIni(CopyKey, CopySection, settingsPath()));
+}
+
+ScheduledBackup::RunResult ScheduledBackup::run(const QDateTime& now, const BackUp& backUp,
+                                                const CopyTarget::Check& check) const {
     const std::optional<Installed> schedule = installed();
     if (!schedule) {
         throw ComError(ErrorNumber::Application, u"此数据库没有安装定时备份。"_s, Source);
@@ -264,7 +284,29 @@ ScheduledBackup::RunResult ScheduledBackup::run(const QDateTime& now, const Back
     const QFileInfo written(file);
     log(now, file, written.exists() ? QString::number(written.size()) : u"-"_s, u"成功"_s);
     rotation.keepNewest(keep(), file);
+    copy(now, schedule->settings.BackupFile.trimmed(), rotation.ownBackups(file), check);
     return RunResult::Done;
+}
+
+void ScheduledBackup::copy(const QDateTime& now, const QString& configuredFile, const QStringList& files,
+                           const CopyTarget::Check& check) const {
+    const BackupCopies copies(destinations(), configuredFile, m_appPath + taskName() + u".copies.json"_s,
+                              check);
+    QStringList failures;
+    for (const BackupCopies::Outcome& outcome : copies.copy(files, keep())) {
+        for (qsizetype i = 0; i < outcome.copied.size(); ++i) {
+            log(now, outcome.places.at(i), QString::number(QFileInfo(outcome.copied.at(i)).size()),
+                u"已复制到 "_s + outcome.destination);
+        }
+        if (!outcome.ok) {
+            log(now, outcome.place, u"-"_s, u"复制到 %1 失败: %2"_s.arg(outcome.destination, outcome.reason));
+            failures.append(u"%1(%2)"_s.arg(outcome.destination, outcome.reason));
+        }
+    }
+    if (!failures.isEmpty()) {
+        throw ComError(ErrorNumber::Application,
+                       u"备份成功,但复制到以下位置失败,下次执行时重试:"_s + failures.join(u';'), Source);
+    }
 }
 
 void ScheduledBackup::log(const QDateTime& when, const QString& file, const QString& size,

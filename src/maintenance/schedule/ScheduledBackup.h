@@ -1,6 +1,8 @@
 #pragma once
 
 #include "maintenance/backup/BackupSettings.h"
+#include "maintenance/schedule/CopyDestination.h"
+#include "maintenance/schedule/CopyTarget.h"
 #include "platform/db/Connection.h"
 
 #include <QDateTime>
@@ -55,8 +57,14 @@ public:
     using BackUp = std::function<void(const QString& file)>;
     // The timer's daily call: when the installed schedule runs today, backs up to a new file
     // (never over an existing one), keeps the newest of this database's scheduled backups (see
-    // BackupRotation::keepNewest) and logs the run (also a failed one, which then raises).
-    RunResult run(const QDateTime& now, const BackUp& backUp) const;
+    // BackupRotation::keepNewest) and logs the run (also a failed one, which then raises). Then
+    // copies to the installed destinations (see BackupCopies), checking a copy in a folder with
+    // check, and logs each; a copy that failed raises once all were tried, the backup kept.
+    RunResult run(const QDateTime& now, const BackUp& backUp, const CopyTarget::Check& check = {}) const;
+
+    // The destinations the installed schedule copies to; taken at install from Setting.ini,
+    // section "ScheduledBackup", key "CopyTo".
+    QList<CopyDestination> destinations() const;
 
     QString taskName() const;
     QString settingsPath() const;
@@ -76,6 +84,8 @@ private:
     QString pathOf(const QString& task) const;
     QStringList command(const QString& program) const;
     void log(const QDateTime& when, const QString& file, const QString& size, const QString& result) const;
+    void copy(const QDateTime& now, const QString& configuredFile, const QStringList& files,
+              const CopyTarget::Check& check) const;
 
     QString m_appPath;
     Connection::Backend m_backend;

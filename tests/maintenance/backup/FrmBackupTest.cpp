@@ -397,6 +397,46 @@ TEST_F(FrmBackupTest, ScheduledBackupOnTheEmbeddedDatabaseInstallsAnOperatingSys
     ScheduledBackup::setProgram({});
 }
 
+// Where the copies go is set beside the plan, shown for a scheduled backup only, kept in
+// Setting.ini and taken into the schedule installed; a destination that cannot be one is
+// refused with the reason, and nothing is installed.
+TEST_F(FrmBackupTest, CopyDestinationsAreSetBesideThePlanAndTakenIntoTheSchedule) {
+    auto timer = std::make_unique<FakeDailyTimer>();
+    FakeDailyTimer& tasks = *timer;
+    OsServices::setDailyTimer(std::move(timer));
+    ScheduledBackup::setProgram(QCoreApplication::applicationFilePath());
+    const QString file = folder() + u"job.bak"_s;
+
+    backUp(file, true, [](QDialog& dialog) {
+        auto* box = control<QLineEdit>(dialog, u"TxtCopyTo"_s);
+        EXPECT_TRUE(box->isVisibleTo(&dialog));
+        control<QRadioButton>(dialog, u"OptBackup_0"_s)->setChecked(true);
+        EXPECT_FALSE(box->isVisibleTo(&dialog));
+        control<QRadioButton>(dialog, u"OptBackup_1"_s)->setChecked(true);
+        setText(dialog, u"TxtCopyTo"_s, u"sftp://nas/srv"_s);
+    });
+    expectLastMessage(u"异地备份位置 sftp://nas/srv 无效"_s, u"提示!"_s, MessageIcon::Information);
+    EXPECT_TRUE(tasks.tasks.empty());
+
+    const QString destinations = folder() + u"usb 1;sftp://backup@nas:2222/srv/bak"_s;
+    backUp(file, true, [&](QDialog& dialog) {
+        EXPECT_EQ(control<QLineEdit>(dialog, u"TxtCopyTo"_s)->text(), u"sftp://nas/srv"_s);
+        setText(dialog, u"TxtCopyTo"_s, destinations);
+    });
+    expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
+    ASSERT_EQ(tasks.tasks.size(), 1U);
+    EXPECT_EQ(CommonFuncs::ReadIni(u"CopyTo"_s, u"ScheduledBackup"_s, iniPath()), destinations);
+    const ScheduledBackup installed(folder(), connection().backend(), connection().location(),
+                                    OsServices::dailyTimer());
+    const QList<CopyDestination> copies = installed.destinations();
+    ASSERT_EQ(copies.size(), 2);
+    EXPECT_EQ(copies.at(0).folder, folder() + u"usb 1"_s);
+    EXPECT_EQ(copies.at(1).host, u"nas"_s);
+
+    OsServices::setDailyTimer(nullptr);
+    ScheduledBackup::setProgram({});
+}
+
 TEST_F(FrmBackupTest, SqlServerWithoutAgentOffersTheTimerBeforeInstallingTheJob) {
     auto timer = std::make_unique<FakeDailyTimer>();
     FakeDailyTimer& tasks = *timer;

@@ -3,6 +3,7 @@
 #include "QtPrinters.h"
 #include "maintenance/backup/BackupRecord.h"
 #include "maintenance/schedule/BackupRotation.h"
+#include "maintenance/schedule/CopyDestination.h"
 #include "platform/services/CommonFuncs.h"
 #include "schedule/FakeDailyTimer.h"
 
@@ -368,6 +369,123 @@ TEST_F(ScheduledBackupTest, RunsOnlyOnRunDaysKeepsTheNewestFilesAndLogsEachRun) 
                                      u"\t-\t失败: disk full"_s);
     // A failed run deletes none of the kept files.
     EXPECT_EQ(backups().size(), 2);
+}
+
+// The copies in a folder with an awkward name: each checked under its temporary name, then
+// named as its backup with the backup's record beside it, and rotated there as at home without
+// touching what this system did not write there.
+TEST_F(ScheduledBackupTest, CopiesToAFolderAreCheckedAndRotatedThereLikeTheBackups) {
+    const QString folder = m_dir.filePath(u"copy to 'a' \"b\" 100%d #1"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString ini = app() + u"Setting.ini"_s;
+    ASSERT_TRUE(CommonFuncs::WriteIni(u"2"_s, u"Keep"_s, u"ScheduledBackup"_s, ini));
+    ASSERT_TRUE(CopyDestination::storeSetting(u" ; "_s + folder + u" ;"_s, ini));
+    schedule().install(m_settings, QDate(2027, 1, 1), QCoreApplication::applicationFilePath());
+    ASSERT_EQ(schedule().destinations().size(), 1);
+    // Another database's copy and a user's file, both named like this schedule's.
+    writeBackup(folder + u"/prod_20270101-023000.bak"_s, u"test"_s);
+    QFile users(folder + u"/prod_20270102-023000.bak"_s);
+    ASSERT_TRUE(users.open(QIODevice::WriteOnly));
+    users.write("mine");
+    users.close();
+
+    QStringList written;
+    QStringList checked;
+    const CopyTarget::Check check = [&](const QString& file) {
+        checked.append(QFileInfo(file).fileName());
+        EXPECT_TRUE(QFileInfo(file).isFile());
+        return QString();
+    };
+    for (const QDate day : {QDate(2027, 1, 4), QDate(2027, 1, 11), QDate(2027, 1, 18)}) {
+        ASSERT_EQ(schedule().run(QDateTime(day, QTime(2, 30)), writer(written), check),
+                  ScheduledBackup::RunResult::Done);
+    }
+
+    ASSERT_EQ(checked.size(), 3);
+    EXPECT_TRUE(checked.first().startsWith(u"prod_20270104-023000.bak.partial-"_s))
+        << checked.first().toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{u"prod_20270101-023000.bak"_s, u"prod_20270101-023000.bak.qensys.json"_s,
+                           u"prod_20270102-023000.bak"_s, u"prod_20270111-023000.bak"_s,
+                           u"prod_20270111-023000.bak.qensys.json"_s, u"prod_20270118-023000.bak"_s,
+                           u"prod_20270118-023000.bak.qensys.json"_s}));
+    const QString copy = folder + u"/prod_20270118-023000.bak"_s;
+    const std::optional<BackupRecord> record = BackupRecord::readBeside(copy);
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->describes(QFileInfo(copy)));
+    EXPECT_EQ(record->kind, BackupRecord::Kind::Scheduled);
+    EXPECT_EQ(logLines().last(), u"2027-01-18 02:30:00\t"_s + copy + u"\t5\t已复制到 "_s + folder);
+}
+
+TEST_F(ScheduledBackupTest, AFailedCopyKeepsTheBackupAndIsRetriedWithEveryFileStillMissing) {
+    const QString folder = m_dir.filePath(u"usb"_s);
+    ASSERT_TRUE(CopyDestination::storeSetting(folder, app() + u"Setting.ini"_s));
+    schedule().install(m_settings, QDate(2027, 1, 1), QCoreApplication::applicationFilePath());
+    QStringList written;
+    QString damaged;
+    const CopyTarget::Check check = [&](const QString&) { return damaged; };
+
+    // The disk is not there: its mount point is not written into.
+    try {
+        schedule().run(QDateTime(QDate(2027, 1, 4), QTime(2, 30)), writer(written), check);
+        FAIL() << "no failure";
+    } catch (const ComError& error) {
+        EXPECT_TRUE(error.description().startsWith(u"备份成功,但复制到以下位置失败"_s))
+            << error.description().toStdString();
+        EXPECT_TRUE(error.description().contains(folder)) << error.description().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(logLines().last().contains(u"复制到 "_s + folder + u" 失败: "_s))
+        << logLines().last().toStdString();
+    // A copy that fails its check never gets the backup's name.
+    ASSERT_TRUE(QDir().mkpath(folder));
+    damaged = u"damaged"_s;
+    EXPECT_THROW(schedule().run(QDateTime(QDate(2027, 1, 11), QTime(2, 30)), writer(written), check),
+                 ComError);
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    damaged.clear();
+    // A file of that name that this system did not write is not replaced: it fails that copy.
+    QFile users(folder + u"/prod_20270104-023000.bak"_s);
+    ASSERT_TRUE(users.open(QIODevice::WriteOnly));
+    users.write("mine");
+    users.close();
+    EXPECT_THROW(schedule().run(QDateTime(QDate(2027, 1, 18), QTime(2, 30)), writer(written), check),
+                 ComError);
+    ASSERT_TRUE(users.open(QIODevice::ReadOnly));
+    EXPECT_EQ(users.readAll(), "mine");
+    users.close();
+    ASSERT_TRUE(QFile::remove(users.fileName()));
+
+    schedule().run(QDateTime(QDate(2027, 1, 25), QTime(2, 30)), writer(written), check);
+    EXPECT_EQ(QDir(folder).entryList({u"*.bak"_s}, QDir::Files), backups());
+    EXPECT_EQ(backups().size(), 4);
+}
+
+TEST(CopyDestinationTest, ReadsFoldersAndServersAndRefusesWhatCannotBeOne) {
+    const QList<CopyDestination> parsed = CopyDestination::parseList(
+        u" /mnt/usb b ; sftp://backup user@nas.local:2222/srv/bak 100% ;;SFTP://a@b@host/x"_s);
+    ASSERT_EQ(parsed.size(), 3);
+    EXPECT_EQ(parsed.at(0).kind, CopyDestination::Kind::Folder);
+    EXPECT_EQ(parsed.at(0).folder, u"/mnt/usb b"_s);
+    EXPECT_EQ(parsed.at(1).kind, CopyDestination::Kind::Sftp);
+    EXPECT_EQ(parsed.at(1).user, u"backup user"_s);
+    EXPECT_EQ(parsed.at(1).host, u"nas.local"_s);
+    EXPECT_EQ(parsed.at(1).port, 2222);
+    EXPECT_EQ(parsed.at(1).folder, u"/srv/bak 100%"_s);
+    EXPECT_EQ(parsed.at(2).user, u"a@b"_s);
+    EXPECT_EQ(parsed.at(2).host, u"host"_s);
+    EXPECT_EQ(parsed.at(2).port, 0);
+    for (const QString& bad : {u"relative/folder"_s, u"/a\nb"_s, u"ftp://h/x"_s, u"sftp://host/x"_s,
+                               u"sftp://u@host"_s, u"sftp://u@host:0/x"_s, u"sftp://u@host:99999/x"_s,
+                               u"sftp://u@:22/x"_s, u"sftp://-oProxyCommand=x@h/x"_s, u"sftp://u@-h/x"_s}) {
+        try {
+            CopyDestination::parse(bad);
+            ADD_FAILURE() << "taken: " << bad.toStdString();
+        } catch (const ComError& error) {
+            EXPECT_TRUE(error.description().startsWith(u"异地备份位置 "_s))
+                << error.description().toStdString();
+        }
+    }
 }
 
 TEST_F(ScheduledBackupTest, RunWithoutAnInstalledScheduleSaysSo) {

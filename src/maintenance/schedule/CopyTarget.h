@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace qensys {
+
+// One destination of a scheduled run's copies, as the run meets it. Failures raise a ComError
+// in the system's words; nothing here deletes or changes a file on this machine.
+class CopyTarget {
+public:
+    // Checks a copy as its backup was checked: "" when it passes, else why not.
+    using Check = std::function<QString(const QString& file)>;
+
+    CopyTarget() = default;
+    virtual ~CopyTarget() = default;
+    CopyTarget(const CopyTarget&) = delete;
+    CopyTarget& operator=(const CopyTarget&) = delete;
+
+    // Puts there each of files (this database's kept backups, oldest first, each with its
+    // record beside it) that is not there yet, the newest first, under a temporary name renamed
+    // once complete and checked; a file of that name there that this system did not write is
+    // never replaced. Returns the files of files copied.
+    virtual QStringList copyMissing(const QStringList& files) = 0;
+    // Keeps there the newest keep of this database's copies, the copy of newest (a file of
+    // copyMissing's) among them; only copies this system wrote there are deleted.
+    virtual void rotate(int keep, const QString& newest) = 0;
+    // Where a file's copy goes, for the user.
+    virtual QString place(const QString& file) const = 0;
+};
+
+} // namespace qensys
