@@ -11,10 +11,12 @@
 #include "platform/db/Transaction.h"
 #include "platform/error/ComError.h"
 #include "platform/os/OsServices.h"
+#include "platform/services/CommonFuncs.h"
 #include "shell/HostContext.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -63,10 +65,14 @@ void show(CommandContext& context) {
         return;
     }
     describe(context, installed->settings, installed->installedOn);
-    context.output.set(u"keep"_s, backup.keep());
+    const BackupRetention retention = backup.retention();
+    context.output.set(u"keep"_s, retention.keep);
+    context.output.set(u"keepDaily"_s, retention.daily);
+    context.output.set(u"keepWeekly"_s, retention.weekly);
+    context.output.set(u"keepMonthly"_s, retention.monthly);
     context.output.set(u"log"_s, backup.logPath());
     context.output.set(u"timer"_s, installed->entry.value_or(QString()));
-    context.output.line(u"保留最近 %1 个备份文件；日志: %2"_s.arg(backup.keep()).arg(backup.logPath()));
+    context.output.line(u"%1；日志: %2"_s.arg(retention.sentence(), backup.logPath()));
     QJsonArray copies;
     for (const CopyDestination& destination : backup.destinations()) {
         copies.append(destination.text);
@@ -82,8 +88,43 @@ void show(CommandContext& context) {
     }
 }
 
+struct RetentionOption {
+    const char16_t* option;
+    const char16_t* key;
+    int least;
+};
+constexpr std::array<RetentionOption, 4> RetentionOptions{{
+    {u"keep", u"Keep", 1},
+    {u"keep-daily", u"KeepDaily", 0},
+    {u"keep-weekly", u"KeepWeekly", 0},
+    {u"keep-monthly", u"KeepMonthly", 0},
+}};
+
+// The retention given on the command line goes into Setting.ini, from where the install takes it.
+void storeRetention(CommandContext& context) {
+    QList<std::pair<QString, QString>> values;
+    for (const RetentionOption& option : RetentionOptions) {
+        const QString name = QString::fromUtf16(option.option);
+        if (!context.arguments.isSet(name)) {
+            continue;
+        }
+        bool ok = false;
+        const int value = context.arguments.value(name).trimmed().toInt(&ok);
+        if (!ok || value < option.least) {
+            throw UsageError(u"--%1 的值必须是不小于 %2 的整数"_s.arg(name).arg(option.least));
+        }
+        values.append({QString::fromUtf16(option.key), QString::number(value)});
+    }
+    if (!values.isEmpty() &&
+        !CommonFuncs::WriteIni(values, u"ScheduledBackup"_s, context.session.settingsFile())) {
+        throw ComError(ErrorNumber::Application,
+                       u"无法写入设置文件: %1"_s.arg(context.session.settingsFile()), u"schedule install"_s);
+    }
+}
+
 // No backup is taken here: the output says what was installed and when it first runs.
 void install(CommandContext& context) {
+    storeRetention(context);
     const QDateTime now = QDateTime::currentDateTime();
     BackupSettings settings = BackupSettings::defaults(now);
     settings.load(context.session.settingsFile());
@@ -96,9 +137,12 @@ void install(CommandContext& context) {
     }
     Connection& connection = context.session.connection();
     QString timer;
+    QString retention;
     if (AgentlessSchedule::chosen(connection)) {
-        scheduledBackup(context).install(settings, now.date(), QCoreApplication::applicationFilePath());
+        ScheduledBackup backup = scheduledBackup(context);
+        backup.install(settings, now.date(), QCoreApplication::applicationFilePath());
         timer = OsServices::dailyTimer().kind();
+        retention = backup.retention().sentence();
     } else {
         Transaction transaction(connection);
         BackupJobScript::WriteScript(connection, settings, HostContext::instance().Operator,
@@ -111,6 +155,10 @@ void install(CommandContext& context) {
     context.output.set(u"firstRun"_s, firstRun);
     context.output.line(u"定时备份已安装(%1),第一次执行: %2"_s.arg(timer, firstRun));
     describe(context, settings, now.date());
+    if (!retention.isEmpty()) {
+        context.output.set(u"retention"_s, retention);
+        context.output.line(retention);
+    }
 }
 
 void remove(CommandContext& context) {
@@ -207,7 +255,11 @@ QList<Command> scheduleCommands() {
         {{u"schedule install"_s,
           {},
           u"按备份对话框中保存的设置安装定时备份；嵌入式数据库和没有代理的服务器使用操作系统定时器。"_s,
-          {yesOption(u"服务器没有代理时直接改用操作系统定时器"_s)},
+          {yesOption(u"服务器没有代理时直接改用操作系统定时器"_s),
+           {u"keep"_s, u"N"_s, u"保留最近的 N 个备份文件(存入 Setting.ini)"_s},
+           {u"keep-daily"_s, u"N"_s, u"另外保留最近 N 个有备份的日子各自最新的一个;0 不按天保留"_s},
+           {u"keep-weekly"_s, u"N"_s, u"另外保留最近 N 个有备份的星期(ISO 周)各自最新的一个"_s},
+           {u"keep-monthly"_s, u"N"_s, u"另外保留最近 N 个有备份的月份各自最新的一个"_s}},
           0,
           0},
          install},
@@ -222,7 +274,7 @@ QList<Command> scheduleCommands() {
         {{u"schedule remove"_s, {}, u"删除此数据库的定时备份。"_s, {}, 0, 0}, remove, false},
         {{u"schedule run"_s,
           {},
-          u"定时器每天调用：今天是执行日时备份到带日期时间的新文件，只保留最近的几个，再复制到异地备份位置。"_s,
+          u"定时器每天调用：今天是执行日时备份到带日期时间的新文件，按保留规则删除旧的，再复制到异地备份位置。"_s,
           {{u"task"_s, u"NAME"_s, u"定时器安装的定时备份:数据库连接从其设置文件读取,代替 --db 和 --odbc"_s}},
           0,
           0},

@@ -555,6 +555,29 @@ TEST_F(CliProgramTest, ScheduleInstallShowRunRemoveOnTheEmbeddedDatabase) {
     EXPECT_EQ(failure(), u"qensys: 此数据库没有安装定时备份。"_s);
 }
 
+// The retention given to the install is stored, taken into the schedule and shown; a wrong number
+// is refused before anything is written or installed.
+TEST_F(CliProgramTest, ScheduleInstallTakesTheRetentionGiven) {
+    writeSettings(u"[Backup]\nBackupFile=%1\nBackupType=0\nStartTime=02:30:00\nStartDate=2020-01-01\n"_s.arg(
+        path(u"bak/nightly.bak"_s)));
+    for (const QString& wrong : {u"--keep=0"_s, u"--keep-daily=-1"_s, u"--keep-monthly=x"_s}) {
+        EXPECT_EQ(run({u"schedule"_s, u"install"_s, wrong}), 2) << wrong.toStdString();
+        EXPECT_TRUE(failure().contains(wrong.section(u'=', 0, 0))) << failure().toStdString();
+    }
+    EXPECT_EQ(runJson({u"schedule"_s, u"show"_s}).value(u"installed"_s), false);
+    EXPECT_FALSE(readFile(u"app/Setting.ini"_s).contains(u"Keep"_s));
+
+    ASSERT_EQ(run({u"schedule"_s, u"install"_s, u"--keep"_s, u"3"_s, u"--keep-monthly"_s, u"24"_s}), 0)
+        << m_stderr.toStdString();
+    EXPECT_TRUE(m_stdout.contains(u"保留最近 3 个,每天 7 天,每周 4 周,每月 24 个月"_s))
+        << m_stdout.toStdString();
+    const QJsonObject shown = runJson({u"schedule"_s, u"show"_s});
+    EXPECT_EQ(shown.value(u"keep"_s), 3);
+    EXPECT_EQ(shown.value(u"keepDaily"_s), 7);
+    EXPECT_EQ(shown.value(u"keepWeekly"_s), 4);
+    EXPECT_EQ(shown.value(u"keepMonthly"_s), 24);
+}
+
 // Two databases scheduled from one application folder share the configured name; each run's
 // rotation keeps its own database's newest files and leaves the other's alone.
 TEST_F(CliProgramTest, TwoDatabasesScheduledFromOneFolderEachKeepTheirOwnBackups) {

@@ -1,15 +1,13 @@
 #include "maintenance/backup/BackupRecord.h"
 
+#include "platform/os/OwnerOnlyFile.h"
 #include "platform/services/CommonFuncs.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryFile>
 #include <array>
-#include <cstdio>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -124,18 +122,7 @@ bool BackupRecord::writeBeside() const {
         {u"verified"_s, verified},
         {u"reason"_s, reason},
     };
-    const QString target = besideFile(file);
-    QTemporaryFile temporary(target + u".partial-XXXXXX"_s); // created readable by the owner only
-    if (!temporary.open()) {
-        return false;
-    }
-    const QByteArray text = QJsonDocument(json).toJson();
-    const bool written = temporary.write(text) == text.size() && temporary.flush() &&
-                         ::fsync(static_cast<int>(temporary.handle())) == 0 &&
-                         std::rename(QFile::encodeName(temporary.fileName()).constData(),
-                                     QFile::encodeName(target).constData()) == 0;
-    temporary.setAutoRemove(!written);
-    return written;
+    return OwnerOnlyFile::replace(besideFile(file), QJsonDocument(json).toJson());
 }
 
 std::optional<BackupRecord> BackupRecord::readBeside(const QString& backup) {

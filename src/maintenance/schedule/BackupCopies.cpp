@@ -19,7 +19,8 @@ std::unique_ptr<CopyTarget> BackupCopies::targetFor(const CopyDestination& desti
     return std::make_unique<FolderCopyTarget>(destination.folder, m_configuredFile, m_check);
 }
 
-QList<BackupCopies::Outcome> BackupCopies::copy(const QStringList& files, int keep) const {
+QList<BackupCopies::Outcome> BackupCopies::copy(const QStringList& files, const BackupRetention& retention,
+                                                const QDateTime& now) const {
     QList<Outcome> outcomes;
     if (files.isEmpty()) {
         return outcomes;
@@ -33,7 +34,7 @@ QList<BackupCopies::Outcome> BackupCopies::copy(const QStringList& files, int ke
             for (const QString& file : outcome.copied) {
                 outcome.places.append(target->place(file));
             }
-            target->rotate(keep, files.last());
+            target->rotate(retention, files.last(), now);
             outcome.ok = true;
         } catch (...) {
             outcome.reason = pendingError().descriptionWithWords();

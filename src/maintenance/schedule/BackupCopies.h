@@ -1,5 +1,6 @@
 #pragma once
 
+#include "maintenance/schedule/BackupRetention.h"
 #include "maintenance/schedule/CopyDestination.h"
 #include "maintenance/schedule/CopyTarget.h"
 
@@ -27,7 +28,8 @@ public:
         QString reason;     // why not, when not ok
     };
     // files: this database's kept backups, oldest first, the run's own file last.
-    QList<Outcome> copy(const QStringList& files, int keep) const;
+    QList<Outcome> copy(const QStringList& files, const BackupRetention& retention,
+                        const QDateTime& now) const;
 
 private:
     std::unique_ptr<CopyTarget> targetFor(const CopyDestination& destination) const;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -40,7 +41,7 @@ QString BackupRotation::freeFileFor(const QDateTime& run) const {
     return file;
 }
 
-QStringList BackupRotation::files() const {
+QList<BackupRetention::DatedFile> BackupRotation::files() const {
     const QDir folder(m_folder.isEmpty() ? u"."_s : m_folder);
     struct Named {
         QString stamp;
@@ -57,30 +58,29 @@ QStringList BackupRotation::files() const {
     std::sort(found.begin(), found.end(), [](const Named& a, const Named& b) {
         return std::tie(a.stamp, a.number) < std::tie(b.stamp, b.number);
     });
-    QStringList result;
+    QList<BackupRetention::DatedFile> result;
     for (const Named& named : found) {
-        result.append(named.file);
+        result.append({named.file, QDateTime::fromString(named.stamp, StampFormat)});
     }
     return result;
 }
 
-QStringList BackupRotation::ownBackups(const QString& written) const {
+QList<BackupRetention::DatedFile> BackupRotation::othersOf(const QString& written) const {
     const std::optional<BackupRecord> own = BackupRecord::readBeside(written);
     if (!own || own->database.isEmpty()) {
         return {}; // which database this is cannot be told: nothing is known to be its own
     }
     const QString writtenPath = QFileInfo(written).absoluteFilePath();
-    QStringList ours;
-    for (const QString& file : files()) {
-        const QFileInfo info(file);
-        const std::optional<BackupRecord> record = BackupRecord::readBeside(file);
+    QList<BackupRetention::DatedFile> ours;
+    for (const BackupRetention::DatedFile& dated : files()) {
+        const QFileInfo info(dated.file);
+        const std::optional<BackupRecord> record = BackupRecord::readBeside(dated.file);
         if (info.absoluteFilePath() != writtenPath && !info.isSymLink() && info.isFile() && record &&
             record->kind == BackupRecord::Kind::Scheduled && record->database.sameAs(own->database) &&
-            record->describes(info)) {
-            ours.append(file);
+            record->describes(info) && dated.when.isValid()) {
+            ours.append(dated);
         }
     }
-    ours.append(written);
     return ours;
 }
 
@@ -92,15 +92,16 @@ std::optional<QDateTime> BackupRotation::stampOf(const QString& fileName) const 
     return QDateTime::fromString(match.captured(1), StampFormat);
 }
 
-QStringList BackupRotation::keepNewest(int keep, const QString& written) const {
-    QStringList ours = ownBackups(written);
+QStringList BackupRotation::rotate(const BackupRetention& retention, const QString& written,
+                                   const QDateTime& now) const {
+    const QString writtenPath = QFileInfo(written).absoluteFilePath();
+    QList<BackupRetention::DatedFile> ours{{writtenPath, now}};
+    ours.append(othersOf(written));
     QStringList deleted;
-    // written, the last, is one of those kept.
-    for (qsizetype extra = ours.size() - std::max(keep, 1); extra > 0; --extra) {
-        const QString oldest = ours.takeFirst();
-        if (QFile::remove(oldest)) {
-            QFile::remove(BackupRecord::besideFile(oldest));
-            deleted.append(oldest);
+    for (const QString& expired : retention.expired(ours, now, writtenPath)) {
+        if (QFile::remove(expired)) {
+            QFile::remove(BackupRecord::besideFile(expired));
+            deleted.append(expired);
         }
     }
     return deleted;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "maintenance/schedule/BackupRetention.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -23,9 +25,9 @@ public:
     // once complete and checked; a file of that name there that this system did not write is
     // never replaced. Returns the files of files copied.
     virtual QStringList copyMissing(const QStringList& files) = 0;
-    // Keeps there the newest keep of this database's copies, the copy of newest (a file of
-    // copyMissing's) among them; only copies this system wrote there are deleted.
-    virtual void rotate(int keep, const QString& newest) = 0;
+    // Applies retention there as at home, the copy of newest (a file of copyMissing's) counted
+    // as the newest; only copies this system wrote there are deleted.
+    virtual void rotate(const BackupRetention& retention, const QString& newest, const QDateTime& now) = 0;
     // Where a file's copy goes, for the user.
     virtual QString place(const QString& file) const = 0;
 };

@@ -96,8 +96,8 @@ void FolderCopyTarget::copyOne(const QString& file, const QString& target, Backu
     record.writeBeside();
 }
 
-void FolderCopyTarget::rotate(int keep, const QString& newest) {
-    BackupRotation(m_folder + m_configuredName).keepNewest(keep, place(newest));
+void FolderCopyTarget::rotate(const BackupRetention& retention, const QString& newest, const QDateTime& now) {
+    BackupRotation(m_folder + m_configuredName).rotate(retention, place(newest), now);
 }
 
 } // namespace qensys

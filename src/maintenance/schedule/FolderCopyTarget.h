@@ -15,7 +15,7 @@ public:
     FolderCopyTarget(QString folder, QString configuredFile, Check check);
 
     QStringList copyMissing(const QStringList& files) override;
-    void rotate(int keep, const QString& newest) override;
+    void rotate(const BackupRetention& retention, const QString& newest, const QDateTime& now) override;
     QString place(const QString& file) const override;
 
 private:

@@ -3,6 +3,7 @@
 #include "maintenance/schedule/BackupCopies.h"
 #include "maintenance/schedule/BackupRotation.h"
 #include "maintenance/schedule/BackupSchedule.h"
+#include "maintenance/schedule/ProtectionJournal.h"
 #include "platform/error/ComError.h"
 #include "platform/os/DailyTimer.h"
 #include "platform/os/OwnerOnlyFile.h"
@@ -103,12 +104,23 @@ QString ScheduledBackup::logPath() const {
     return m_appPath + u"ScheduledBackup.log"_s;
 }
 
-int ScheduledBackup::keep() const {
-    bool ok = false;
-    const int value = CommonFuncs::ReadIni(u"Keep"_s, u"ScheduledBackup"_s, m_appPath + u"Setting.ini"_s)
-                          .trimmed()
-                          .toInt(&ok);
-    return ok && value >= 1 ? value : DefaultKeep;
+QString ScheduledBackup::installedPath() const {
+    return QFileInfo::exists(settingsPath()) ? settingsPath() : pathOf(legacyTaskName());
+}
+
+BackupRetention ScheduledBackup::retention() const {
+    if (const std::optional<BackupRetention> installed = BackupRetention::read(installedPath())) {
+        return *installed;
+    }
+    return BackupRetention::read(m_appPath + u"Setting.ini"_s)
+        .value_or(BackupRetention::keepOnly(BackupRetention().keep));
+}
+
+BackupRetention ScheduledBackup::retentionToInstall() const {
+    if (const std::optional<BackupRetention> set = BackupRetention::read(m_appPath + u"Setting.ini"_s)) {
+        return *set;
+    }
+    return QFileInfo::exists(installedPath()) ? retention() : BackupRetention();
 }
 
 // Beside the component's own file, not beside whatever program loaded it: a host of its own
@@ -170,6 +182,7 @@ void ScheduledBackup::install(const BackupSettings& settings, const QDate& insta
     const QString copyTo = CopyDestination::setting(m_appPath + u"Setting.ini"_s);
     CopyDestination::parseList(copyTo); // a destination that cannot be one is refused here, not at night
     const QString path = settingsPath();
+    const BackupRetention retention = retentionToInstall();
     const std::optional<QByteArray> before = readFile(path);
     try {
         QFile::remove(path);
@@ -182,7 +195,7 @@ void ScheduledBackup::install(const BackupSettings& settings, const QDate& insta
         writeSchedule(BackendKey,
                       m_backend == Connection::Backend::SqlServer ? SqlServerBackend : EmbeddedBackend, path);
         writeSchedule(ConnectionKey, m_location, path);
-        if (!CommonFuncs::WriteIni(copyTo, CopyKey, CopySection, path)) {
+        if (!retention.write(path) || !CommonFuncs::WriteIni(copyTo, CopyKey, CopySection, path)) {
             throw ComError(ErrorNumber::Application, u"无法写入设置文件: %1"_s.arg(path), Source);
         }
         m_timer.install({taskName(), settings.StartTime, command(programPath),
@@ -211,15 +224,13 @@ bool ScheduledBackup::remove() {
 }
 
 std::optional<ScheduledBackup::Installed> ScheduledBackup::installed() const {
-    QString task = taskName();
-    if (!QFileInfo::exists(pathOf(task))) {
-        task = legacyTaskName();
-    }
-    const QString path = pathOf(task);
+    const QString path = installedPath();
     if (!QFileInfo::exists(path)) {
         return std::nullopt;
     }
-    Installed result{BackupSettings::defaults(QDateTime::currentDateTime()), {}, m_timer.find(task)};
+    Installed result{BackupSettings::defaults(QDateTime::currentDateTime()),
+                     {},
+                     m_timer.find(QFileInfo(path).completeBaseName())};
     if (!result.settings.load(path)) {
         throw ComError(ErrorNumber::Application, u"定时备份的设置无法识别: %1"_s.arg(path), Source);
     }
@@ -275,29 +286,41 @@ ScheduledBackup::RunResult ScheduledBackup::run(const QDateTime& now, const Back
     }
     const BackupRotation rotation(schedule->settings.BackupFile.trimmed());
     const QString file = rotation.freeFileFor(now);
+    ProtectionJournal journal(*this);
     try {
         backUp(file);
     } catch (...) {
-        log(now, file, u"-"_s, u"失败: "_s + pendingError().descriptionWithWords());
+        const QString reason = pendingError().descriptionWithWords();
+        journal.recordRun({now, false, file, reason});
+        log(now, file, u"-"_s, u"失败: "_s + reason);
         throw;
     }
+    journal.recordRun({now, true, file, {}});
     const QFileInfo written(file);
     log(now, file, written.exists() ? QString::number(written.size()) : u"-"_s, u"成功"_s);
-    rotation.keepNewest(keep(), file);
-    copy(now, schedule->settings.BackupFile.trimmed(), rotation.ownBackups(file), check);
+    rotation.rotate(retention(), file, now);
+    copy(now, schedule->settings.BackupFile.trimmed(), file, check);
     return RunResult::Done;
 }
 
-void ScheduledBackup::copy(const QDateTime& now, const QString& configuredFile, const QStringList& files,
+void ScheduledBackup::copy(const QDateTime& now, const QString& configuredFile, const QString& written,
                            const CopyTarget::Check& check) const {
+    QStringList files;
+    for (const BackupRetention::DatedFile& kept : BackupRotation(configuredFile).othersOf(written)) {
+        files.append(kept.file);
+    }
+    files.append(written);
     const BackupCopies copies(destinations(), configuredFile, m_appPath + taskName() + u".copies.json"_s,
                               check);
+    ProtectionJournal journal(*this);
     QStringList failures;
-    for (const BackupCopies::Outcome& outcome : copies.copy(files, keep())) {
+    for (const BackupCopies::Outcome& outcome : copies.copy(files, retention(), now)) {
         for (qsizetype i = 0; i < outcome.copied.size(); ++i) {
             log(now, outcome.places.at(i), QString::number(QFileInfo(outcome.copied.at(i)).size()),
                 u"已复制到 "_s + outcome.destination);
         }
+        journal.recordCopy(outcome.destination,
+                           {now, outcome.ok, QFileInfo(outcome.place).fileName(), outcome.reason});
         if (!outcome.ok) {
             log(now, outcome.place, u"-"_s, u"复制到 %1 失败: %2"_s.arg(outcome.destination, outcome.reason));
             failures.append(u"%1(%2)"_s.arg(outcome.destination, outcome.reason));

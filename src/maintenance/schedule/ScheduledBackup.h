@@ -1,6 +1,7 @@
 #pragma once
 
 #include "maintenance/backup/BackupSettings.h"
+#include "maintenance/schedule/BackupRetention.h"
 #include "maintenance/schedule/CopyDestination.h"
 #include "maintenance/schedule/CopyTarget.h"
 #include "platform/db/Connection.h"
@@ -17,7 +18,8 @@ class DailyTimer;
 // database that starts "qensys --app-dir ... schedule run --task NAME" at the start time, and
 // beside Setting.ini the schedule file NAME.ini with the settings it was installed with (later
 // edits in the dialog do not change an installed schedule, as they do not change an installed
-// job) and the database's connection; the number of files to keep and a log of the runs. The
+// job) and the database's connection, with the retention taken from Setting.ini (see
+// retention()); and a log of the runs. The
 // connection, an ODBC connection string with its password, stays in the schedule file, which
 // only its owner may read; the task's command line, which every user sees, never holds it.
 class ScheduledBackup {
@@ -57,9 +59,10 @@ public:
     using BackUp = std::function<void(const QString& file)>;
     // The timer's daily call: when the installed schedule runs today, backs up to a new file
     // (never over an existing one), keeps the newest of this database's scheduled backups (see
-    // BackupRotation::keepNewest) and logs the run (also a failed one, which then raises). Then
-    // copies to the installed destinations (see BackupCopies), checking a copy in a folder with
-    // check, and logs each; a copy that failed raises once all were tried, the backup kept.
+    // BackupRotation::rotate), logs the run and records it in the ProtectionJournal (also a
+    // failed one, which then raises). Then copies to the installed destinations (see
+    // BackupCopies), checking a copy in a folder with check, and logs and records each; a copy
+    // that failed raises once all were tried, the backup kept.
     RunResult run(const QDateTime& now, const BackUp& backUp, const CopyTarget::Check& check = {}) const;
 
     // The destinations the installed schedule copies to; taken at install from Setting.ini,
@@ -69,9 +72,13 @@ public:
     QString taskName() const;
     QString settingsPath() const;
     QString logPath() const;
-    // Setting.ini, section "ScheduledBackup", key "Keep": a whole number >= 1, else 7.
-    int keep() const;
-    static constexpr int DefaultKeep = 7;
+    // What the installed schedule keeps: the retention taken into its file at install; for a
+    // schedule installed before retention was taken in, section "ScheduledBackup" of Setting.ini
+    // as it is at the run, by default Keep=7 alone, as such a schedule always ran.
+    BackupRetention retention() const;
+    // What an install now takes in: Setting.ini's section when it has any of the keys, else what
+    // the schedule installed for this database keeps, else the defaults (Keep and generations).
+    BackupRetention retentionToInstall() const;
 
     // The command line program the task starts: "qensys" beside the component unless set.
     static QString program();
@@ -81,10 +88,11 @@ private:
     static QString nameOf(const QString& location);
     static QString withoutSecrets(const QString& odbc);
     QString legacyTaskName() const;
+    QString installedPath() const;
     QString pathOf(const QString& task) const;
     QStringList command(const QString& program) const;
     void log(const QDateTime& when, const QString& file, const QString& size, const QString& result) const;
-    void copy(const QDateTime& now, const QString& configuredFile, const QStringList& files,
+    void copy(const QDateTime& now, const QString& configuredFile, const QString& written,
               const CopyTarget::Check& check) const;
 
     QString m_appPath;

@@ -3,7 +3,9 @@
 #include "platform/error/ComError.h"
 
 #include <QFile>
+#include <QTemporaryFile>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,6 +97,19 @@ QByteArray OwnerOnlyFile::read(const QString& path, const QString& source) {
             u"无法读取 %1: %2"_s.arg(path, FailureReason::ofWords(reader.errorString()).sentence()), source);
     }
     return bytes;
+}
+
+bool OwnerOnlyFile::replace(const QString& path, const QByteArray& bytes) {
+    QTemporaryFile temporary(path + u".partial-XXXXXX"_s); // created readable by the owner only
+    if (!temporary.open()) {
+        return false;
+    }
+    const bool written = temporary.write(bytes) == bytes.size() && temporary.flush() &&
+                         ::fsync(static_cast<int>(temporary.handle())) == 0 &&
+                         std::rename(QFile::encodeName(temporary.fileName()).constData(),
+                                     QFile::encodeName(path).constData()) == 0;
+    temporary.setAutoRemove(!written);
+    return written;
 }
 
 } // namespace qensys

@@ -19,6 +19,11 @@ public:
 
     // The file's bytes, under the same condition.
     static QByteArray read(const QString& path, const QString& source);
+
+    // Replaces path with bytes in one step, through a file readable by the owner only that is on
+    // disk before the rename: a reader sees the old file or the new one, never a part. False on
+    // failure, which leaves the old file as it was.
+    static bool replace(const QString& path, const QByteArray& bytes);
 };
 
 } // namespace qensys

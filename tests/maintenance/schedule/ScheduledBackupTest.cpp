@@ -4,6 +4,7 @@
 #include "maintenance/backup/BackupRecord.h"
 #include "maintenance/schedule/BackupRotation.h"
 #include "maintenance/schedule/CopyDestination.h"
+#include "maintenance/schedule/ProtectionJournal.h"
 #include "platform/services/CommonFuncs.h"
 #include "schedule/FakeDailyTimer.h"
 
@@ -125,7 +126,9 @@ TEST(BackupRotationTest, DeletesOnlyThisDatabasesOlderScheduledBackups) {
         }
         const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-        const QStringList deleted = BackupRotation(at(u"prod.bak"_s)).keepNewest(c.keep, at(written));
+        const QStringList deleted = BackupRotation(at(u"prod.bak"_s))
+                                        .rotate(BackupRetention::keepOnly(c.keep), at(written),
+                                                QDateTime(QDate(2027, 1, 10), QTime(2, 30)));
 
         QStringList deletedNames;
         QStringList expected = before;
@@ -459,6 +462,13 @@ TEST_F(ScheduledBackupTest, AFailedCopyKeepsTheBackupAndIsRetriedWithEveryFileSt
     schedule().run(QDateTime(QDate(2027, 1, 25), QTime(2, 30)), writer(written), check);
     EXPECT_EQ(QDir(folder).entryList({u"*.bak"_s}, QDir::Files), backups());
     EXPECT_EQ(backups().size(), 4);
+    const ProtectionJournal::State state = ProtectionJournal(schedule()).read();
+    const ProtectionJournal::Track copies = state.copies.value(folder);
+    ASSERT_TRUE(copies.lastGood && copies.lastFailure);
+    EXPECT_EQ(copies.lastGood->file, u"prod_20270125-023000.bak"_s);
+    EXPECT_EQ(copies.lastFailure->when, QDateTime(QDate(2027, 1, 18), QTime(2, 30)));
+    EXPECT_TRUE(copies.lastFailure->reason.contains(u"没有覆盖"_s))
+        << copies.lastFailure->reason.toStdString();
 }
 
 TEST(CopyDestinationTest, ReadsFoldersAndServersAndRefusesWhatCannotBeOne) {
@@ -486,6 +496,77 @@ TEST(CopyDestinationTest, ReadsFoldersAndServersAndRefusesWhatCannotBeOne) {
                 << error.description().toStdString();
         }
     }
+}
+
+// An install takes the retention into the schedule's file; a schedule installed before there were
+// generations keeps Keep alone, read from Setting.ini at each run, until the administrator sets one.
+TEST_F(ScheduledBackupTest, AnInstallTakesTheRetentionInAndAnEarlierScheduleKeepsWhatItKept) {
+    const QString settings = app() + u"Setting.ini"_s;
+    const auto setRetention = [&](const QString& key, const QString& value) {
+        ASSERT_TRUE(CommonFuncs::WriteIni(value, key, u"ScheduledBackup"_s, settings));
+    };
+    // What an earlier version installed: the schedule's file without the retention.
+    const auto installAsBefore = [&] {
+        schedule().install(m_settings, QDate(2027, 1, 1), QCoreApplication::applicationFilePath());
+        QFile file(schedule().settingsPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+        file.close();
+        lines.removeIf([](const QString& line) { return line.startsWith(u"Keep"_s); });
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(lines.join(u'\n').toUtf8());
+    };
+    const auto install = [&] {
+        schedule().install(m_settings, QDate(2027, 1, 1), QCoreApplication::applicationFilePath());
+    };
+
+    install();
+    EXPECT_EQ(schedule().retention(), BackupRetention());
+    setRetention(u"KeepMonthly"_s, u"24"_s);
+    EXPECT_EQ(schedule().retention(), BackupRetention()) << "Setting.ini changes no installed schedule";
+    install();
+    EXPECT_EQ(schedule().retention(), (BackupRetention{7, 7, 4, 24}));
+
+    ASSERT_TRUE(QFile::remove(settings));
+    installAsBefore();
+    EXPECT_EQ(schedule().retention(), BackupRetention::keepOnly(7));
+    setRetention(u"Keep"_s, u"3"_s);
+    EXPECT_EQ(schedule().retention(), BackupRetention::keepOnly(3)) << "read at the run, as before";
+    install();
+    EXPECT_EQ(schedule().retention(), BackupRetention::keepOnly(3));
+
+    ASSERT_TRUE(QFile::remove(settings));
+    installAsBefore();
+    install();
+    EXPECT_EQ(schedule().retention(), BackupRetention::keepOnly(7)) << "a reinstall keeps what it kept";
+    ASSERT_TRUE(schedule().remove());
+    install();
+    EXPECT_EQ(schedule().retention(), BackupRetention());
+}
+
+TEST_F(ScheduledBackupTest, EachRunIsRecordedInTheJournalWhichCannotFailTheRun) {
+    schedule().install(m_settings, QDate(2027, 1, 1), QCoreApplication::applicationFilePath());
+    QStringList written;
+    const QDateTime first(QDate(2027, 1, 4), QTime(2, 30));
+    const QDateTime second = first.addDays(7);
+    ASSERT_EQ(schedule().run(first, writer(written)), ScheduledBackup::RunResult::Done);
+    EXPECT_THROW(schedule().run(second, writer(written, true)), ComError);
+
+    const ProtectionJournal::State state = ProtectionJournal(schedule()).read();
+    ASSERT_TRUE(state.runs.last && state.runs.lastGood);
+    EXPECT_EQ(state.runs.lastGood->when, first);
+    EXPECT_EQ(state.runs.lastGood->file, written.first());
+    EXPECT_EQ(state.runs.last->when, second);
+    EXPECT_FALSE(state.runs.last->ok);
+    EXPECT_EQ(state.runs.last->reason, u"disk full"_s);
+
+    // A journal that cannot be replaced (a folder stands in its place) leaves the run as it is.
+    const QString journal = ProtectionJournal(schedule()).path();
+    ASSERT_TRUE(QFile::remove(journal));
+    ASSERT_TRUE(QDir().mkpath(journal));
+    EXPECT_EQ(schedule().run(second.addDays(7), writer(written)), ScheduledBackup::RunResult::Done);
+    EXPECT_EQ(written.size(), 2);
+    EXPECT_EQ(logLines().last().section(u'\t', 3), u"成功"_s);
 }
 
 TEST_F(ScheduledBackupTest, RunWithoutAnInstalledScheduleSaysSo) {
