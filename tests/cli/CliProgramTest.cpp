@@ -179,7 +179,7 @@ TEST_F(CliProgramTest, HelpForTheProgramAndEachCommandAndOneLineUsageErrors) {
     } wrong[]{
         {{u"frobnicate"_s}, "qensys: 没有命令 frobnicate (见 qensys --help)"},
         {{u"schedule"_s},
-         "qensys: schedule 后面需要: schedule show, schedule install, schedule remove, schedule run"},
+         "qensys: schedule 后面需要: schedule show, schedule install, schedule copy-to, schedule remove, schedule run"},
         {{u"backup"_s, u"--bogus"_s}, "qensys: qensys backup 没有选项 --bogus (见 qensys backup --help)"},
         {{u"options"_s, u"set"_s, u"CompanyName"_s},
          "qensys: qensys options set 缺少参数 NAME VALUE (见 qensys options set --help)"},
