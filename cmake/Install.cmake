@@ -24,19 +24,29 @@ install(EXPORT QenSystemForTrel63Targets NAMESPACE QenSystemForTrel63:: DESTINAT
 
 # What a host includes: the entry points and class names, the registry, the class factory, the
 # dialog codes, the connections it hands over and the error they raise.
-foreach(header
-        component/ComponentEntry.h
-        platform/component/ClassFactory.h
-        platform/component/ComponentRegistry.h
-        platform/db/Connection.h
-        platform/db/OdbcConnection.h
-        platform/db/Recordset.h
-        platform/db/RowView.h
-        platform/db/SqlTokenizer.h
-        platform/db/SqliteConnection.h
-        platform/db/TsqlTranslator.h
-        platform/error/ComError.h
-        shell/trelSystemType.h)
+set(QENSYS_HOST_HEADERS
+    component/ComponentEntry.h
+    platform/component/ClassFactory.h
+    platform/component/ComponentRegistry.h
+    platform/db/Connection.h
+    platform/db/OdbcConnection.h
+    platform/db/Recordset.h
+    platform/db/RowView.h
+    platform/db/SqlTokenizer.h
+    platform/db/SqliteConnection.h
+    platform/db/TsqlTranslator.h
+    platform/error/ComError.h
+    platform/error/FailureReason.h
+    shell/trelSystemType.h)
+foreach(header ${QENSYS_HOST_HEADERS})
+    # A project header included by an installed one must be installed too, or no host compiles.
+    file(STRINGS src/${header} includes REGEX "^#include \"")
+    foreach(include ${includes})
+        string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" included "${include}")
+        if(NOT included IN_LIST QENSYS_HOST_HEADERS)
+            message(FATAL_ERROR "The installed header ${header} includes ${included}, which is not installed")
+        endif()
+    endforeach()
     get_filename_component(folder ${header} DIRECTORY)
     install(FILES src/${header} DESTINATION ${QENSYS_INSTALL_HEADERDIR}/${folder})
 endforeach()

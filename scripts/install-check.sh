@@ -39,8 +39,13 @@ cmake --build "$work/minimal" >/dev/null
 "$work/minimal/minimal-host" "$XDG_DATA_HOME/qensys-host/QenSample.db" 60 | tee "$work/minimal.out"
 grep -q "ShowSystem(60) returned" "$work/minimal.out"
 grep -q "Can unload: yes" "$work/minimal.out"
+echo "== the minimal host built with pkg-config, as the host guide shows"
 pc_file="$(find "$work/prefix" -name QenSystemForTrel63.pc)"
-pkg-config --with-path="$(dirname "$pc_file")" --cflags --libs QenSystemForTrel63 >/dev/null
+pkg_config=(pkg-config --with-path="$(dirname "$pc_file")")
+read -ra flags <<<"$("${pkg_config[@]}" --cflags --libs QenSystemForTrel63)"
+c++ -std=c++20 -fPIC examples/minimal-host/main.cpp -o "$work/minimal-pkg-config" \
+    -DCOMPONENT_LIBRARY="\"$("${pkg_config[@]}" --variable=component QenSystemForTrel63)\"" "${flags[@]}"
+"$work/minimal-pkg-config" "$XDG_DATA_HOME/qensys-host/QenSample.db" 60 | grep -q "ShowSystem(60) returned"
 
 echo "== Debian package and its debug symbols, checked by lintian"
 (cd build && cpack -G DEB -B "$work/package" >/dev/null)

@@ -44,14 +44,14 @@ void backup(CommandContext& context) {
 void confirmRestore(CommandContext& context, const BackupContents& contents) {
     const QString database = HostContext::instance().DBName;
     QStringList questions{
-        u"将用备份文件 %1 恢复数据库 [%2]，当前数据将被替换为备份时的数据。"
+        u"将用备份文件 %1 恢复数据库 [%2],当前数据将被替换为备份时的数据。"
         u"恢复前会先把当前数据库备份一份(安全备份)。确定要恢复吗?"_s.arg(contents.file, database)};
     if (!contents.otherDatabase.isEmpty()) {
-        questions.append(u"这个备份来自%1，不是当前数据库 [%2] 的备份。仍要用它替换当前数据库吗?"_s.arg(
+        questions.append(u"这个备份来自%1,不是当前数据库 [%2] 的备份。仍要用它替换当前数据库吗?"_s.arg(
             contents.otherDatabase, database));
     }
     CommandPrompt(context, u"restore"_s)
-        .confirm(questions, u"已取消，数据库未作任何改变。"_s, contents.lines());
+        .confirm(questions, u"已取消,数据库未作任何改变。"_s, contents.lines());
 }
 
 void restore(CommandContext& context) {
@@ -89,7 +89,7 @@ QList<Command> backupCommands() {
     return {
         {{u"backup"_s,
           {},
-          u"立即备份当前数据库；不带 --to 时备份到备份对话框中设置的文件。"_s,
+          u"立即备份当前数据库;不带 --to 时备份到备份对话框中设置的文件。"_s,
           {{u"to"_s, u"FILE"_s, u"备份文件名"_s},
            {u"force"_s, {}, u"文件中是另一个数据库的备份或是一个数据库时也覆盖它"_s}},
           0,
@@ -97,8 +97,8 @@ QList<Command> backupCommands() {
          backup},
         {{u"restore"_s,
           u"FILE"_s,
-          u"用备份文件恢复当前数据库；当前数据将被替换为备份时的数据。"_s,
-          {yesOption(u"不再询问，直接恢复"_s)},
+          u"用备份文件恢复当前数据库;当前数据将被替换为备份时的数据。"_s,
+          {yesOption(u"不再询问,直接恢复"_s)},
           1,
           1},
          restore},

@@ -7,8 +7,8 @@ namespace qensys::cli {
 const QList<Command>& allCommands() {
     static const QList<Command> commands = [] {
         QList<Command> all;
-        for (const auto& group :
-             {backupCommands(), scheduleCommands(), optionsCommands(), dataCommands(), passwordCommands()}) {
+        for (const auto& group : {backupCommands(), scheduleCommands(), statusCommands(), optionsCommands(),
+                                  dataCommands(), passwordCommands()}) {
             all.append(group);
         }
         for (Command& command : all) {

@@ -13,6 +13,8 @@ struct CommandContext {
     CliSession& session;
     const ParsedArguments& arguments;
     Output& output;
+    // What the program exits with when the command ends without raising.
+    int exitCode = 0;
 };
 
 // A command: what it takes, and what it does. Failures raise (ComError in the system's words,
@@ -32,6 +34,7 @@ QList<Command> scheduleCommands();
 QList<Command> optionsCommands();
 QList<Command> dataCommands();
 QList<Command> passwordCommands();
+QList<Command> statusCommands();
 
 // Every command, in the order the help lists them.
 const QList<Command>& allCommands();

@@ -35,7 +35,7 @@ QList<DataInitNode> moduleTree(Connection& connection, const QStringList& module
     for (const QString& module : modules) {
         if (!known.contains(module)) {
             throw ComError(ErrorNumber::Application,
-                           u"没有模块 %1；可选的模块: %2"_s.arg(module, known.join(u',')), u"init"_s);
+                           u"没有模块 %1;可选的模块: %2"_s.arg(module, known.join(u',')), u"init"_s);
         }
     }
     return nodes;
@@ -87,7 +87,7 @@ void dryRun(CommandContext& context, const QList<DataInitNode>& nodes) {
     }
     context.output.set(u"plan"_s, plan);
     context.output.set(u"rows"_s, total);
-    context.output.line(u"共 %1 行将被删除；试运行，没有删除任何数据。"_s.arg(total));
+    context.output.line(u"共 %1 行将被删除;试运行,没有删除任何数据。"_s.arg(total));
 }
 
 // The verified backup the dialog takes before its first deletion: its file. Without it nothing
@@ -96,8 +96,8 @@ QString backUpFirst(CommandContext& context) {
     try {
         return DatabaseBackup(context.session, !context.output.json()).beforeDataInit().file;
     } catch (const ComError& error) {
-        throw ComError(ErrorNumber::Application,
-                       u"数据库备份失败, 没有删除任何数据. "_s + error.description(), u"init"_s);
+        throw ComError(ErrorNumber::Application, u"数据库备份失败,没有删除任何数据. "_s + error.description(),
+                       u"init"_s);
     }
 }
 
@@ -114,7 +114,7 @@ void init(CommandContext& context) {
         return;
     }
     const CommandPrompt prompt(context, u"init"_s);
-    prompt.confirm({u"是否进行数据初始化?"_s}, u"已取消，没有删除任何数据。"_s,
+    prompt.confirm({u"是否进行数据初始化?"_s}, u"已取消,没有删除任何数据。"_s,
                    prompt.asks() ? losses(nodes) : QStringList());
     const QString backup = context.arguments.isSet(u"no-backup"_s) ? QString() : backUpFirst(context);
     QString failedTable;
@@ -160,15 +160,15 @@ QList<Command> dataCommands() {
     return {
         {{u"init"_s,
           {},
-          u"数据初始化：在一个事务中删除所选模块的业务数据；先备份数据库并校验备份，备份失败时不删除任何数据。"_s,
-          {{u"modules"_s, u"KEY,..."_s, u"要初始化的模块(模块树中的键)，用逗号分隔"_s},
-           {u"dry-run"_s, {}, u"只列出每个计划行和每个模块将删除的行数，不删除任何数据"_s},
+          u"数据初始化:在一个事务中删除所选模块的业务数据;先备份数据库并校验备份,备份失败时不删除任何数据。"_s,
+          {{u"modules"_s, u"KEY,..."_s, u"要初始化的模块(模块树中的键),用逗号分隔"_s},
+           {u"dry-run"_s, {}, u"只列出每个计划行和每个模块将删除的行数,不删除任何数据"_s},
            {u"no-backup"_s, {}, u"删除前不备份数据库"_s},
-           yesOption(u"不再询问，直接删除"_s)},
+           yesOption(u"不再询问,直接删除"_s)},
           0,
           0},
          init},
-        {{u"sizes"_s, {}, u"尺码构造：按尺码表重建各数据表的尺码字段。"_s, {}, 0, 0}, sizes},
+        {{u"sizes"_s, {}, u"尺码构造:按尺码表重建各数据表的尺码字段。"_s, {}, 0, 0}, sizes},
     };
 }
 

@@ -67,10 +67,10 @@ void importOptions(CommandContext& context) {
 
 QList<Command> optionsCommands() {
     return {
-        {{u"options get"_s, u"[NAME...]"_s, u"显示系统选项的值，不带名称时显示全部。"_s, {}, 0, 1000}, get},
+        {{u"options get"_s, u"[NAME...]"_s, u"显示系统选项的值,不带名称时显示全部。"_s, {}, 0, 1000}, get},
         {{u"options set"_s,
           u"NAME VALUE"_s,
-          u"修改一个系统选项，与设置对话框相同的转换和检查，在一个事务中保存。"_s,
+          u"修改一个系统选项,与设置对话框相同的转换和检查,在一个事务中保存。"_s,
           {},
           2,
           2},
@@ -78,7 +78,7 @@ QList<Command> optionsCommands() {
         {{u"options export"_s, {}, u"以 JSON 输出全部系统选项。"_s, {}, 0, 0}, exportOptions},
         {{u"options import"_s,
           u"[FILE]"_s,
-          u"从 JSON 文件(不带 FILE 或为 - 时从标准输入，最多 %1 MB)导入系统选项，全部检查通过后在一个事务中保存。"_s
+          u"从 JSON 文件(不带 FILE 或为 - 时从标准输入,最多 %1 MB)导入系统选项,全部检查通过后在一个事务中保存。"_s
               .arg(OptionsDocument::MaxMegabytes),
           {},
           0,

@@ -72,7 +72,7 @@ void show(CommandContext& context) {
     context.output.set(u"keepMonthly"_s, retention.monthly);
     context.output.set(u"log"_s, backup.logPath());
     context.output.set(u"timer"_s, installed->entry.value_or(QString()));
-    context.output.line(u"%1；日志: %2"_s.arg(retention.sentence(), backup.logPath()));
+    context.output.line(u"%1;日志: %2"_s.arg(retention.sentence(), backup.logPath()));
     QJsonArray copies;
     for (const CopyDestination& destination : backup.destinations()) {
         copies.append(destination.text);
@@ -81,7 +81,7 @@ void show(CommandContext& context) {
     context.output.set(u"copyTo"_s, copies);
     context.output.line(installed->entry
                             ? u"%1:\n%2"_s.arg(OsServices::dailyTimer().kind(), *installed->entry)
-                            : u"%1 中没有此定时备份，请重新安装。"_s.arg(OsServices::dailyTimer().kind()));
+                            : u"%1 中没有此定时备份,请重新安装。"_s.arg(OsServices::dailyTimer().kind()));
     if (const QString inactive = OsServices::dailyTimer().inactiveReason(); !inactive.isEmpty()) {
         context.output.set(u"inactive"_s, inactive);
         context.output.line(inactive);
@@ -244,17 +244,12 @@ void run(CommandContext& context) {
 
 QList<Command> scheduleCommands() {
     return {
-        {{u"schedule show"_s,
-          {},
-          u"显示此数据库的定时备份：执行计划、接下来的执行时间和定时器。"_s,
-          {},
-          0,
-          0},
+        {{u"schedule show"_s, {}, u"显示此数据库的定时备份:执行计划、接下来的执行时间和定时器。"_s, {}, 0, 0},
          show,
          false},
         {{u"schedule install"_s,
           {},
-          u"按备份对话框中保存的设置安装定时备份；嵌入式数据库和没有代理的服务器使用操作系统定时器。"_s,
+          u"按备份对话框中保存的设置安装定时备份;嵌入式数据库和没有代理的服务器使用操作系统定时器。"_s,
           {yesOption(u"服务器没有代理时直接改用操作系统定时器"_s),
            {u"keep"_s, u"N"_s, u"保留最近的 N 个备份文件(存入 Setting.ini)"_s},
            {u"keep-daily"_s, u"N"_s, u"另外保留最近 N 个有备份的日子各自最新的一个;0 不按天保留"_s},
@@ -274,7 +269,7 @@ QList<Command> scheduleCommands() {
         {{u"schedule remove"_s, {}, u"删除此数据库的定时备份。"_s, {}, 0, 0}, remove, false},
         {{u"schedule run"_s,
           {},
-          u"定时器每天调用：今天是执行日时备份到带日期时间的新文件，按保留规则删除旧的，再复制到异地备份位置。"_s,
+          u"定时器每天调用:今天是执行日时备份到带日期时间的新文件,按保留规则删除旧的,再复制到异地备份位置。"_s,
           {{u"task"_s, u"NAME"_s, u"定时器安装的定时备份:数据库连接从其设置文件读取,代替 --db 和 --odbc"_s}},
           0,
           0},

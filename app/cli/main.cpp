@@ -29,13 +29,13 @@ const CommandSyntax& globalSyntax() {
         u"COMMAND"_s,
         u"[参数]"_s,
         u"系统维护的命令行。命令:\n"_s,
-        {{u"db"_s, u"FILE"_s, u"嵌入式数据库文件,必须已存在；默认为演示程序的示例数据库(首次使用时创建)"_s},
+        {{u"db"_s, u"FILE"_s, u"嵌入式数据库文件,必须已存在;默认为演示程序的示例数据库(首次使用时创建)"_s},
          {u"create-sample"_s, {}, u"与 --db 一起使用:文件不存在时在该处创建示例数据库"_s},
          {u"odbc"_s, u"CONNECTION"_s,
           u"SQL Server 的 ODBC 连接字符串,代替 --db;写 - 时从标准输入读取(命令行上的密码其他用户都能看到)"_s},
          {u"odbc-file"_s, u"FILE"_s, u"从文件读取 ODBC 连接字符串;文件只能由其所有者读写(chmod 600)"_s},
-         {u"app-dir"_s, u"DIR"_s, u"应用程序文件夹(Setting.ini 所在)；默认与演示程序相同"_s},
-         {u"operator"_s, u"USERNO"_s, u"操作员编号，默认 0001"_s},
+         {u"app-dir"_s, u"DIR"_s, u"应用程序文件夹(Setting.ini 所在);默认与演示程序相同"_s},
+         {u"operator"_s, u"USERNO"_s, u"操作员编号,默认 0001"_s},
          jsonOption(),
          helpOption(),
          {u"version"_s, {}, u"显示版本"_s}},
@@ -49,7 +49,7 @@ QString globalHelp() {
     for (const Command& command : allCommands()) {
         text.insert(text.indexOf(u"\n选项:"_s),
                     u"  "_s + (command.syntax.name + u" "_s + command.syntax.arguments).leftJustified(24) +
-                        u" "_s + command.syntax.summary.section(u'；', 0, 0).section(u'。', 0, 0) + u"\n"_s);
+                        u" "_s + command.syntax.summary.section(u';', 0, 0).section(u'。', 0, 0) + u"\n"_s);
     }
     return text + u"\n每个命令的帮助: qensys COMMAND --help\n"_s;
 }
@@ -163,7 +163,7 @@ int main(int argc, char* argv[]) {
         CommandContext context{session, commandArguments, output};
         invocation.command->run(context);
         output.finish();
-        return 0;
+        return context.exitCode;
     } catch (const UsageError& error) {
         fail(error.message(), json);
         return WrongUsage;

@@ -1,6 +1,7 @@
 #include "HostWindow.h"
 
 #include "HostSession.h"
+#include "SystemMenuEntry.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -15,14 +16,6 @@ namespace qensys::host {
 
 using namespace Qt::StringLiterals;
 
-QList<HostWindow::MenuEntry> HostWindow::menuEntries() {
-    return {
-        {10, u"系统设置"_s},      {20, u"尺码构造"_s},   {30, u"单据打印设置"_s},
-        {40, u"数据初始化..."_s}, {50, u"数据库备份"_s}, {60, u"系统更新"_s},
-        {70, u"修改密码"_s},      {80, u"数据库恢复"_s}, {1000, u"生产物料选项"_s},
-    };
-}
-
 HostWindow::HostWindow(HostSession& session, QWidget* parent) : QMainWindow(parent), m_session(session) {
     setObjectName(u"HostWindow"_s);
     setWindowTitle(u"服装生产物料管理系统 - 演示宿主"_s);
@@ -31,7 +24,7 @@ HostWindow::HostWindow(HostSession& session, QWidget* parent) : QMainWindow(pare
     fileMenu->addAction(u"退出(&X)"_s, this, &QWidget::close);
     m_systemMenu = menuBar()->addMenu(u"系统维护(&S)"_s);
     m_systemMenu->setObjectName(u"MnuSystem"_s);
-    for (const MenuEntry& entry : menuEntries()) {
+    for (const SystemMenuEntry& entry : SystemMenuEntry::all()) {
         QAction* action = m_systemMenu->addAction(u"%1 (%2)"_s.arg(entry.caption).arg(entry.code));
         action->setObjectName(u"MnuSystem_%1"_s.arg(entry.code));
         connect(action, &QAction::triggered, this, [this, code = entry.code] { m_session.showSystem(code); });

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QList>
 #include <QMainWindow>
 #include <QString>
-#include <QtGlobal>
 
 class QFormLayout;
 class QMenu;
@@ -18,13 +16,6 @@ class HostSession;
 class HostWindow : public QMainWindow {
     Q_OBJECT
 public:
-    struct MenuEntry {
-        qint32 code;
-        QString caption;
-    };
-    // Every code of trelSystemType with its dialog's caption, in menu order.
-    static QList<MenuEntry> menuEntries();
-
     explicit HostWindow(HostSession& session, QWidget* parent = nullptr);
 
     // The window as it looks with the menu 系统维护 dropped down (for the screenshot mode).

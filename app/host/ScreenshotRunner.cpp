@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <cstdio>
+#include <utility>
 
 namespace qensys::host {
 
@@ -20,15 +21,22 @@ void ScreenshotRunner::setCode(qint32 code) {
     m_dialogsOfCode = 0;
 }
 
+void ScreenshotRunner::nameNextDialog(const QString& name) {
+    m_nextName = name;
+}
+
 void ScreenshotRunner::addExtraShots(qint32 code, ExtraShots shoot) {
     m_extraShots[code].push_back(std::move(shoot));
 }
 
 int ScreenshotRunner::run(QDialog& dialog) {
     ++m_dialogsOfCode;
-    // A dialog opened from another one while it loads gets its own name.
-    const QString base = m_dialogsOfCode == 1 ? u"code-%1"_s.arg(m_code)
-                                              : u"code-%1-dialog-%2"_s.arg(m_code).arg(m_dialogsOfCode);
+    // A dialog opened from another one gets its own name.
+    QString base = std::exchange(m_nextName, QString());
+    if (base.isEmpty()) {
+        base = m_dialogsOfCode == 1 ? u"code-%1"_s.arg(m_code)
+                                    : u"code-%1-dialog-%2"_s.arg(m_code).arg(m_dialogsOfCode);
+    }
     dialog.show();
     QCoreApplication::processEvents(); // the first show event runs the dialog's load work
     if (QGuiApplication::platformName() != u"offscreen"_s) {

@@ -28,6 +28,8 @@ public:
     // and saves what they show. Several for one code run in the order they were added.
     using ExtraShots = std::function<void(QDialog& dialog, ScreenshotRunner& runner)>;
     void addExtraShots(qint32 code, ExtraShots shoot);
+    // The next dialog opened from within a dialog of the code is saved as <name>.png.
+    void nameNextDialog(const QString& name);
     int run(QDialog& dialog) override;
 
     // Saves a widget, or an image, as <name>.png; returns whether the file was written.
@@ -47,6 +49,7 @@ private:
     QStringList m_saved;
     int m_failures = 0;
     std::map<qint32, std::vector<ExtraShots>> m_extraShots;
+    QString m_nextName;
 };
 
 } // namespace qensys::host

@@ -7,6 +7,8 @@
 #include "HostWindow.h"
 #include "ScheduleScreenshots.h"
 #include "ScreenshotRunner.h"
+#include "SettingsScreenshots.h"
+#include "SystemMenuEntry.h"
 #include "platform/error/ComError.h"
 #include "platform/ui/QtFileChooser.h"
 #include "platform/ui/QtMessageService.h"
@@ -47,7 +49,7 @@ int takeScreenshots(host::HostSession& session, host::HostWindow& window, host::
     QApplication::processEvents();
     runner.save(window, u"host"_s);
     runner.save(window.grabWithSystemMenuOpen(), u"host-menu"_s);
-    for (const host::HostWindow::MenuEntry& entry : host::HostWindow::menuEntries()) {
+    for (const host::SystemMenuEntry& entry : host::SystemMenuEntry::all()) {
         runner.setCode(entry.code);
         // As when the user picks the menu entry: the dialog belongs to the host window.
         QApplication::setActiveWindow(&window);
@@ -123,6 +125,7 @@ int main(int argc, char* argv[]) {
         auto screenshots = std::make_unique<host::ScreenshotRunner>(QDir(folder));
         screenshots->addExtraShots(50, host::shootScheduleKinds);
         screenshots->addExtraShots(40, host::shootAllTicked);
+        screenshots->addExtraShots(10, host::shootSettingsEditors);
         runner = screenshots.get();
         UiServices::setModalRunner(std::move(screenshots));
     }

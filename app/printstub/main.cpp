@@ -18,7 +18,7 @@ public:
     explicit ArgumentsWindow(const QStringList& arguments) {
         setWindowTitle(QStringLiteral("报表程序 (演示)"));
         resize(420, 240);
-        auto* caption = new QLabel(QStringLiteral("报表程序已启动, 收到的参数:"), this);
+        auto* caption = new QLabel(QStringLiteral("报表程序已启动,收到的参数:"), this);
         caption->setObjectName(QStringLiteral("LblArguments"));
         caption->setGeometry(10, 8, 400, 22);
         caption->setProperty("Tag", QStringLiteral("width"));

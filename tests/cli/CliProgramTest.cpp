@@ -1,4 +1,7 @@
+#include "maintenance/schedule/ProtectionJournal.h"
+#include "maintenance/schedule/ScheduledBackup.h"
 #include "platform/db/SqliteConnection.h"
+#include "platform/os/OsServices.h"
 #include "sample/SampleDatabase.h"
 
 #include <QCoreApplication>
@@ -456,7 +459,7 @@ TEST_F(CliProgramTest, TextFromAFileReachesTheTerminalWithItsControlCharactersVi
     const QByteArray shown = runOnTerminal({u"restore"_s, file}, "n\n");
     EXPECT_TRUE(shown.contains(R"(公司名称: Evil\x1B[1A\x1B[2K\x0DCo)")) << shown.toStdString();
     EXPECT_FALSE(shown.contains('\x1b')) << shown.toStdString();
-    EXPECT_TRUE(shown.contains("已取消，数据库未作任何改变。")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("已取消,数据库未作任何改变。")) << shown.toStdString();
 }
 
 // Each known reason reaches the terminal in the system's words, one line, none of the library's.
@@ -511,7 +514,7 @@ TEST_F(CliProgramTest, ScheduleInstallShowRunRemoveOnTheEmbeddedDatabase) {
     QDir().mkpath(path(u"bak"_s));
 
     ASSERT_EQ(run({u"schedule"_s, u"install"_s}), 0) << m_stderr.toStdString();
-    EXPECT_TRUE(m_stdout.contains(u"每天 02:30:00 执行备份，自 2020-01-01 起，无结束日期。"_s))
+    EXPECT_TRUE(m_stdout.contains(u"每天 02:30:00 执行备份,自 2020-01-01 起,无结束日期。"_s))
         << m_stdout.toStdString();
     const QStringList units = QDir(path(u"config/systemd/user"_s)).entryList(QDir::Files);
     ASSERT_EQ(units.size(), 2);
@@ -553,6 +556,53 @@ TEST_F(CliProgramTest, ScheduleInstallShowRunRemoveOnTheEmbeddedDatabase) {
     EXPECT_TRUE(QDir(path(u"config/systemd/user"_s)).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(run({u"schedule"_s, u"run"_s}), 1);
     EXPECT_EQ(failure(), u"qensys: 此数据库没有安装定时备份。"_s);
+}
+
+// The status as a monitoring check reads it: the first line, the JSON and the exit code.
+TEST_F(CliProgramTest, StatusRaisesItsHandWithTheExitCodeMonitoringReads) {
+    const auto status = [&](int expectedExit) {
+        EXPECT_EQ(run({u"status"_s}), expectedExit) << m_stdout.toStdString() << m_stderr.toStdString();
+        const QString line = m_stdout;
+        EXPECT_EQ(run({u"status"_s, u"--json"_s}), expectedExit) << m_stderr.toStdString();
+        const QJsonObject json = QJsonDocument::fromJson(m_stdout.toUtf8()).object();
+        EXPECT_EQ(line.trimmed(), json.value(u"sentence"_s).toString());
+        return json;
+    };
+    const QJsonObject none = status(2);
+    EXPECT_EQ(none.value(u"level"_s).toString(), u"严重"_s);
+    EXPECT_EQ(none.value(u"reasons"_s).toArray().first().toString(), u"没有已校验的备份"_s);
+
+    writeSettings(u"[Backup]\nBackupFile=%1\nBackupType=0\nStartTime=02:30:00\nStartDate=2020-01-01\n"_s.arg(
+        path(u"bak %/nightly.bak"_s)));
+    QDir().mkpath(path(u"bak %"_s));
+    ASSERT_EQ(run({u"schedule"_s, u"install"_s}), 0) << m_stderr.toStdString();
+    ASSERT_EQ(run({u"schedule"_s, u"run"_s}), 0) << m_stderr.toStdString();
+    const QJsonObject protectedNow = status(0);
+    EXPECT_EQ(protectedNow.value(u"level"_s).toString(), u"正常"_s);
+    EXPECT_TRUE(protectedNow.value(u"lastRun"_s).toObject().value(u"ok"_s).toBool());
+    EXPECT_TRUE(protectedNow.value(u"lastVerifiedBackup"_s)
+                    .toObject()
+                    .value(u"file"_s)
+                    .toString()
+                    .startsWith(path(u"bak %/nightly_"_s)));
+
+    // A copy to a destination that could not be written.
+    ProtectionJournal journal(ScheduledBackup(path(u"app/"_s), Connection::Backend::Embedded, database(),
+                                              OsServices::dailyTimer()));
+    ASSERT_TRUE(
+        journal.recordCopy(u"/mnt/usb"_s, {QDateTime::currentDateTime(), false, u"x.bak"_s, u"权限不够"_s}));
+    const QJsonObject copyFailed = status(1);
+    EXPECT_EQ(copyFailed.value(u"level"_s).toString(), u"警告"_s);
+    EXPECT_TRUE(
+        copyFailed.value(u"reasons"_s).toArray().first().toString().startsWith(u"复制到 /mnt/usb 失败"_s));
+
+    // A database that cannot be opened: nothing can be told.
+    EXPECT_EQ(
+        runWith({u"--db"_s, path(u"gone.db"_s), u"--app-dir"_s, path(u"app"_s), u"status"_s, u"--json"_s}),
+        3);
+    const QJsonObject gone = QJsonDocument::fromJson(m_stdout.toUtf8()).object();
+    EXPECT_EQ(gone.value(u"level"_s).toString(), u"未知"_s);
+    EXPECT_TRUE(gone.value(u"reasons"_s).toArray().first().toString().contains(path(u"gone.db"_s)));
 }
 
 // The retention given to the install is stored, taken into the schedule and shown; a wrong number
@@ -747,7 +797,7 @@ TEST_F(CliProgramTest, InitOnATerminalShowsWhatEachModuleLosesBeforeItAsks) {
         EXPECT_TRUE(shown.split(u'\n').contains(line)) << line.toStdString() << "\n" << shown.toStdString();
     }
     EXPECT_LT(shown.indexOf(expected.last()), shown.indexOf(u"是否进行数据初始化?"_s));
-    EXPECT_TRUE(shown.trimmed().endsWith(u"qensys: 已取消，没有删除任何数据。"_s)) << shown.toStdString();
+    EXPECT_TRUE(shown.trimmed().endsWith(u"qensys: 已取消,没有删除任何数据。"_s)) << shown.toStdString();
     EXPECT_EQ(runJson(modules + QStringList{u"--dry-run"_s}).value(u"rows"_s), plan.value(u"rows"_s));
     EXPECT_TRUE(QDir(m_home.path()).entryList({u"*.bak"_s}, QDir::Files).isEmpty());
 }
@@ -919,9 +969,9 @@ TEST_F(CliProgramTest, ScheduleInstallRefusesAPlanWithNoRunAndSaysWhenTheInstall
         const char* plan;
         const char* reason;
     } never[]{
-        {"BackupType=1\nWeekly=1\n", "qensys: 没有选择星期几，此计划不会执行。"},
+        {"BackupType=1\nWeekly=1\n", "qensys: 没有选择星期几,此计划不会执行。"},
         {"BackupType=0\nEndDateEnabled=1\nStartDate=2040-01-10\nEndDate=2040-01-01\n",
-         "qensys: 结束日期 2040-01-01 早于开始日期 2040-01-10，此计划不会执行。"},
+         "qensys: 结束日期 2040-01-01 早于开始日期 2040-01-10,此计划不会执行。"},
         {"BackupType=0\nEndDateEnabled=1\nStartDate=2020-01-01\nEndDate=2020-02-01\n",
          "qensys: 此计划的结束日期 2020-02-01 已过,不会再执行。"},
     };

@@ -1,9 +1,11 @@
 #include "ScreenshotRunner.h"
+#include "SystemMenuEntry.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QProcess>
 #include <QTabWidget>
@@ -39,7 +41,24 @@ TEST(ScreenshotRunnerTest, SavesEachVisibleTabPageAndClosesTheDialog) {
     runner.setCode(70);
     runner.run(plain);
     EXPECT_TRUE(QFile::exists(dir.filePath(u"code-70.png"_s)));
+    // A dialog opened from the dialog of the code, under the name given for it.
+    runner.nameNextDialog(u"code-70-picker"_s);
+    QDialog picker;
+    runner.run(picker);
+    EXPECT_TRUE(QFile::exists(dir.filePath(u"code-70-picker.png"_s)));
     EXPECT_EQ(runner.failures(), 0);
+}
+
+// Alt and a letter open each entry: none without a key, no key twice.
+TEST(SystemMenuEntryTest, EveryEntryHasAnAccessKeyOfItsOwn) {
+    QStringList keys;
+    for (const host::SystemMenuEntry& entry : host::SystemMenuEntry::all()) {
+        const QString key = QKeySequence::mnemonic(entry.caption).toString();
+        EXPECT_FALSE(key.isEmpty()) << entry.caption.toStdString();
+        EXPECT_FALSE(keys.contains(key)) << entry.caption.toStdString();
+        keys.append(key);
+    }
+    EXPECT_EQ(keys.size(), 9);
 }
 
 // The demo host as a user starts it, with its data and registry in a temporary home.
@@ -78,6 +97,7 @@ TEST_F(HostProgramTest, WithoutDisplayCreatesTheSampleDatabaseAndSavesScreenshot
     EXPECT_FALSE(window.isNull());
     EXPECT_GT(window.width(), 300);
     EXPECT_TRUE(QFile::exists(path(u"shots/code-40-all-ticked.png"_s)));
+    EXPECT_TRUE(QFile::exists(path(u"shots/code-10-formula.png"_s)));
 }
 
 TEST_F(HostProgramTest, DatabaseThatCannotBeOpenedEndsCleanlyAndIsLeftAlone) {

@@ -31,7 +31,7 @@ void BackupContentsView::showContents(const BackupContents& contents) {
 }
 
 void BackupContentsView::clear() {
-    m_text->setText(u"选择备份文件后, 这里显示它的内容。"_s);
+    m_text->setText(u"选择备份文件后,这里显示它的内容。"_s);
     m_text->setPalette(palette());
 }
 

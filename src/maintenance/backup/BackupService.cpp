@@ -336,7 +336,7 @@ QString BackupService::restore(const BackupContents& contents) {
     }
     if (!checked.restorable()) {
         throw ComError(ErrorNumber::CommandRefused,
-                       u"'%1' 不能用于恢复, 数据库未作任何改变: %2"_s.arg(checked.file, checked.reason),
+                       u"'%1' 不能用于恢复,数据库未作任何改变: %2"_s.arg(checked.file, checked.reason),
                        Source);
     }
     // The restore brings the backup's identity along; this database stays the one it was.

@@ -152,7 +152,7 @@ void FrmRestore::TxtFileName_Validate() {
 // Whether to replace the data at all, then whether to take a backup of another database.
 bool FrmRestore::confirm() {
     const QString question =
-        u"将用备份文件\n%1\n恢复数据库 [%2]，当前数据将被替换为备份时的数据。\n"
+        u"将用备份文件\n%1\n恢复数据库 [%2],当前数据将被替换为备份时的数据。\n"
         u"恢复前会先把当前数据库备份一份(安全备份)。\n确定要恢复吗?"_s.arg(m_contents.file, m_dbName);
     if (!Messages::ask(question, u"询问?"_s, MessageAnswer::No)) {
         return false;
@@ -160,7 +160,7 @@ bool FrmRestore::confirm() {
     if (m_contents.otherDatabase.isEmpty()) {
         return true;
     }
-    return Messages::ask(u"这个备份来自%1，不是当前数据库 [%2] 的备份。\n仍要用它替换当前数据库吗?"_s.arg(
+    return Messages::ask(u"这个备份来自%1,不是当前数据库 [%2] 的备份。\n仍要用它替换当前数据库吗?"_s.arg(
                              m_contents.otherDatabase, m_dbName),
                          u"询问?"_s, MessageAnswer::No);
 }

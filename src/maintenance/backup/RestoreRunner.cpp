@@ -24,7 +24,7 @@ void takeServerSafetyCopy(Connection& connection, const QString& database, const
     try {
         connection.execute(BackupStatement::copyOnly(database, safetyCopy));
     } catch (const ComError& error) {
-        throw ComError(error.number(), u"恢复前的安全备份失败, 数据库未恢复: "_s + error.description(),
+        throw ComError(error.number(), u"恢复前的安全备份失败,数据库未恢复: "_s + error.description(),
                        Source);
     }
 }

@@ -67,7 +67,7 @@ void DeletionPreview::show(const QList<DataInitNode>& walk, Connection& connecti
     }
     m_total->setText(failedTable.isEmpty()
                          ? QStringLiteral("共将删除 %1 行").arg(total)
-                         : QStringLiteral("表%1无法统计, 初始化将失败, 不会删除任何数据").arg(failedTable));
+                         : QStringLiteral("表%1无法统计,初始化将失败,不会删除任何数据").arg(failedTable));
 }
 
 } // namespace qensys

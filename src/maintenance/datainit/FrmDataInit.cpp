@@ -81,17 +81,17 @@ FrmDataInit::FrmDataInit(QWidget* parent)
     BackupProgress->setObjectName(QStringLiteral("BackupProgress"));
     LblDeleteTotal->setObjectName(QStringLiteral("LblDeleteTotal"));
 
-    auto* captions = new QVBoxLayout;
-    captions->addWidget(LblAttention);
-    captions->addWidget(label1);
+    // The warning takes a row of its own: beside the buttons it left them no room.
     auto* top = new QHBoxLayout;
-    top->addLayout(captions);
+    top->addWidget(label1);
     top->addStretch();
     top->addWidget(ChkSelectAll);
     top->addWidget(CmdOK);
     top->addWidget(CmdQuit);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(6, 6, 6, 4);
+    body->setSpacing(6);
+    body->addWidget(LblAttention);
     body->addLayout(top);
     body->addWidget(TreeView1);
     auto* safety = new QHBoxLayout;
@@ -239,7 +239,7 @@ bool FrmDataInit::backUpFirst(QString& file) {
         reason = pendingError().description();
     }
     BackupProgress->finish();
-    Messages::critical(QStringLiteral("数据库备份失败, 没有删除任何数据.\r\n") + reason,
+    Messages::critical(QStringLiteral("数据库备份失败,没有删除任何数据.\r\n") + reason,
                        QStringLiteral("提示!"));
     return false;
 }

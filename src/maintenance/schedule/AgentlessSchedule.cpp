@@ -25,7 +25,7 @@ bool chosen(Connection& connection) {
         return true;
     case Connection::Backend::SqlServer:
         return serverHasNoAgent(connection) &&
-               Messages::ask(u"此 SQL Server 版本没有 SQL Server 代理，定时备份作业安装后不会运行。\n"
+               Messages::ask(u"此 SQL Server 版本没有 SQL Server 代理,定时备份作业安装后不会运行。\n"
                              "是否改用本机的操作系统定时器执行定时备份?"_s,
                              u"询问?"_s);
     default:

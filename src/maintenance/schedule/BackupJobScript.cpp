@@ -212,7 +212,7 @@ void WriteScript(Connection& connection, const BackupSettings& settings, const Q
     try {
         if (connection.backend() == Connection::Backend::Embedded) {
             throw ComError(ErrorNumber::Application,
-                           u"嵌入式数据库没有作业代理，不支持定时备份作业；请使用立即备份。"_s,
+                           u"嵌入式数据库没有作业代理,不支持定时备份作业;请使用立即备份。"_s,
                            u"EmbeddedDatabase"_s);
         }
         for (const QString& command : commands(settings, operatorName, database)) {

@@ -45,7 +45,7 @@ BackupSchedule::BackupSchedule(const BackupSettings& settings, const QDate& inst
     const auto interval = [this](const QString& text, const QString& unit) {
         const std::optional<int> every = wholeNumber(text, 1, std::numeric_limits<int>::max());
         if (!every) {
-            m_problem = u"间隔%1数“%2”不是大于等于 1 的整数，此计划不会执行。"_s.arg(unit, text);
+            m_problem = u"间隔%1数“%2”不是大于等于 1 的整数,此计划不会执行。"_s.arg(unit, text);
         }
         return every.value_or(1);
     };
@@ -53,7 +53,7 @@ BackupSchedule::BackupSchedule(const BackupSettings& settings, const QDate& inst
     case BackupSettings::Weekly:
         m_every = interval(settings.WeeklyEvery, u"周"_s);
         if (m_problem.isEmpty() && std::ranges::none_of(m_weekDays, [](bool ticked) { return ticked; })) {
-            m_problem = u"没有选择星期几，此计划不会执行。"_s;
+            m_problem = u"没有选择星期几,此计划不会执行。"_s;
         }
         break;
     case BackupSettings::Monthly:
@@ -63,7 +63,7 @@ BackupSchedule::BackupSchedule(const BackupSettings& settings, const QDate& inst
             m_every = interval(settings.Months1, u"月"_s);
             const std::optional<int> day = wholeNumber(settings.DaySN, 1, 31);
             if (m_problem.isEmpty() && !day) {
-                m_problem = u"每月的第“%1”天不是 1 到 31 的整数，此计划不会执行。"_s.arg(settings.DaySN);
+                m_problem = u"每月的第“%1”天不是 1 到 31 的整数,此计划不会执行。"_s.arg(settings.DaySN);
             }
             m_dayOfMonth = day.value_or(1);
         }
@@ -74,8 +74,7 @@ BackupSchedule::BackupSchedule(const BackupSettings& settings, const QDate& inst
         break;
     }
     if (m_problem.isEmpty() && m_end < m_start) {
-        m_problem =
-            u"结束日期 %1 早于开始日期 %2，此计划不会执行。"_s.arg(dateText(m_end), dateText(m_start));
+        m_problem = u"结束日期 %1 早于开始日期 %2,此计划不会执行。"_s.arg(dateText(m_end), dateText(m_start));
     }
 }
 
@@ -109,7 +108,7 @@ QString BackupSchedule::summary() const {
     }
     const QString until =
         m_end == BackupSettings::lastDate() ? u"无结束日期"_s : u"至 %1 止"_s.arg(dateText(m_end));
-    return u"%1 执行备份，自 %2 起，%3。"_s.arg(frequencyText(), dateText(m_start), until);
+    return u"%1 执行备份,自 %2 起,%3。"_s.arg(frequencyText(), dateText(m_start), until);
 }
 
 QList<QDateTime> BackupSchedule::nextRuns(const QDateTime& after, int count) const {

@@ -162,7 +162,7 @@ ScheduledBackup::Database ScheduledBackup::scheduledDatabase(const QString& appP
 void ScheduledBackup::install(const BackupSettings& settings, const QDate& installedOn,
                               const QString& programPath) {
     if (m_location.isEmpty()) {
-        throw ComError(ErrorNumber::Application, u"无法确定数据库的位置，不能安装定时备份。"_s, Source);
+        throw ComError(ErrorNumber::Application, u"无法确定数据库的位置,不能安装定时备份。"_s, Source);
     }
     if (m_location.contains(u'\n') || m_location.contains(u'\r')) {
         // The connection string is not repeated: it may hold a password.
@@ -176,8 +176,8 @@ void ScheduledBackup::install(const BackupSettings& settings, const QDate& insta
         throw ComError(ErrorNumber::Application, inactive, Source);
     }
     if (!QFileInfo(programPath).isExecutable()) {
-        throw ComError(ErrorNumber::Application,
-                       u"找不到命令行程序 %1，不能安装定时备份。"_s.arg(programPath), Source);
+        throw ComError(ErrorNumber::Application, u"找不到命令行程序 %1,不能安装定时备份。"_s.arg(programPath),
+                       Source);
     }
     const QString copyTo = CopyDestination::setting(m_appPath + u"Setting.ini"_s);
     CopyDestination::parseList(copyTo); // a destination that cannot be one is refused here, not at night

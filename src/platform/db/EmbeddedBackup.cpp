@@ -486,7 +486,7 @@ void restoreFrom(SqliteConnection& connection, const Statement& statement) {
     const bool wal = inWalMode(db);
     const auto refuseCopy = [&](const QString& words) {
         const FailureReason reason = FailureReason::ofWords(words);
-        refuse(u"恢复前的安全备份失败, 数据库未恢复: '%1': %2"_s.arg(statement.safetyCopy, reason.sentence()),
+        refuse(u"恢复前的安全备份失败,数据库未恢复: '%1': %2"_s.arg(statement.safetyCopy, reason.sentence()),
                reason);
     };
     // The restore's own failure: the file, then why in the system's words.

@@ -201,7 +201,7 @@ bool SqliteConnection::lockedOut() const {
 ComError SqliteConnection::lockedError() const {
     return {
         ErrorNumber::QueryTimeout,
-        QStringLiteral("数据库文件 \"%1\" 正被其他程序使用 (例如正在进行数据初始化), 等待 %2 秒后仍未能访问, "
+        QStringLiteral("数据库文件 \"%1\" 正被其他程序使用 (例如正在进行数据初始化),等待 %2 秒后仍未能访问,"
                        "请稍后重试.")
             .arg(QDir::toNativeSeparators(m_filePath))
             .arg(lockWaitMs() / 1000),
@@ -280,8 +280,7 @@ TsqlTranslator::Statement SqliteConnection::statementOf(const QString& sql, qsiz
     if (statements.size() > 1) {
         throw ComError(
             ErrorNumber::CommandRefused,
-            QStringLiteral("嵌入式数据库每次只执行一条语句, 此命令含 %1 条.").arg(statements.size()),
-            kSource);
+            QStringLiteral("嵌入式数据库每次只执行一条语句,此命令含 %1 条.").arg(statements.size()), kSource);
     }
     TsqlTranslator::Statement statement = std::move(statements.front());
     if (statement.parameterCount != paramCount) {

@@ -80,8 +80,8 @@ QString rewrite(const Tokens& tokens, const SqlNesting& nesting, qsizetype begin
 } // namespace
 
 QString TsqlTranslator::nestingMessage() {
-    return QStringLiteral("表达式嵌套过深(括号和 CASE 最多 %1 层, 含除法等运算时更少), "
-                          "嵌入式数据库无法执行, 请简化表达式.")
+    return QStringLiteral("表达式嵌套过深(括号和 CASE 最多 %1 层,含除法等运算时更少),"
+                          "嵌入式数据库无法执行,请简化表达式.")
         .arg(MaxNesting);
 }
 

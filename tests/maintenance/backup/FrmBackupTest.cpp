@@ -477,7 +477,7 @@ TEST_F(FrmBackupTest, APlanThatNeverRunsIsRefusedWithTheReason) {
     } plans[]{
         {"weekly, no day ticked",
          [](QDialog& dialog) { control<QComboBox>(dialog, u"CmbBackupType"_s)->setCurrentIndex(1); },
-         u"没有选择星期几，此计划不会执行。"_s},
+         u"没有选择星期几,此计划不会执行。"_s},
         {"end date before the start",
          [](QDialog& dialog) {
              control<QComboBox>(dialog, u"CmbBackupType"_s)->setCurrentIndex(0);
@@ -485,7 +485,7 @@ TEST_F(FrmBackupTest, APlanThatNeverRunsIsRefusedWithTheReason) {
              control<QCheckBox>(dialog, u"ChkEndDate"_s)->setChecked(true);
              control<QDateEdit>(dialog, u"DTPDate_1"_s)->setDate(QDate(2040, 1, 1));
          },
-         u"结束日期 2040-01-01 早于开始日期 2040-01-10，此计划不会执行。"_s},
+         u"结束日期 2040-01-01 早于开始日期 2040-01-10,此计划不会执行。"_s},
     };
     RecordingConnection agentServer;
     agentServer.setBackend(Connection::Backend::SqlServer);
@@ -557,7 +557,7 @@ TEST_F(FrmBackupTest, ShowsWhatIsInstalledBesideThePlanAndNeverInstallsOnATimerT
     });
     expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
     const QString installed =
-        u"已安装的定时备份(test timer): 每天 02:30:00 执行备份，自 2040-01-10 起，无结束日期。\n"
+        u"已安装的定时备份(test timer): 每天 02:30:00 执行备份,自 2040-01-10 起,无结束日期。\n"
         "备份文件: %1  下次执行: 2040-01-10 02:30:00"_s.arg(file);
     EXPECT_EQ(afterInstall, installed) << afterInstall.toStdString();
 
@@ -590,7 +590,7 @@ TEST_F(FrmBackupTest, TheScheduleSummaryFollowsTheControlsForAScheduledBackupOnl
         EXPECT_TRUE(summary->text().startsWith(u"没有选择星期几"_s)) << summary->text().toStdString();
         control<QCheckBox>(dialog, u"ChkWeek_0"_s)->setChecked(true);
         control<QCheckBox>(dialog, u"ChkWeek_2"_s)->setChecked(true);
-        EXPECT_EQ(summary->text(), u"每周的星期一、星期三 02:30:00 执行备份，自 2027-01-15 起，无结束日期。\n"
+        EXPECT_EQ(summary->text(), u"每周的星期一、星期三 02:30:00 执行备份,自 2027-01-15 起,无结束日期。\n"
                                    "接下来的执行时间:\n"
                                    "    2027-01-18 02:30:00 星期一\n"
                                    "    2027-01-20 02:30:00 星期三\n"

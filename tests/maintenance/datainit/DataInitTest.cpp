@@ -213,6 +213,25 @@ TEST_F(DataInitTest, LoadsGroupsAndModulesAndBlinksFaster) {
     EXPECT_TRUE(messages().shown().isEmpty());
 }
 
+// The header's texts are whole and keep a clear gap to the controls beside them.
+TEST_F(DataInitTest, HeaderLabelsAndButtonsDoNotTouch) {
+    withDialog([&](QDialog& dialog) {
+        QList<const QWidget*> header;
+        for (const char* name : {"LblAttention", "Label1", "ChkSelectAll", "CmdOK", "CmdQuit"}) {
+            header.append(dialog.findChild<QWidget*>(QString::fromLatin1(name)));
+            EXPECT_GE(header.last()->width(), header.last()->sizeHint().width()) << name;
+        }
+        constexpr int Gap = 6;
+        for (qsizetype a = 0; a < header.size(); ++a) {
+            for (qsizetype b = a + 1; b < header.size(); ++b) {
+                const QRect widened = header[a]->geometry().adjusted(-Gap, 0, Gap, 0);
+                EXPECT_FALSE(widened.intersects(header[b]->geometry()))
+                    << header[a]->objectName().toStdString() << " " << header[b]->objectName().toStdString();
+            }
+        }
+    });
+}
+
 TEST_F(DataInitTest, TicksPropagateDownwardOnlyAndSelectAllCoversEveryNode) {
     withDialog([&](QDialog& dialog) {
         tick(dialog, QStringLiteral("R3"));
@@ -444,7 +463,7 @@ TEST_F(DataInitTest, WhenTheBackupFailsNothingIsDeletedAndTheReasonIsShown) {
     EXPECT_EQ(counts(), initial);
     EXPECT_FALSE(connection().inTransaction());
     EXPECT_EQ(shown(),
-              QStringList({"询问?: 是否进行数据初始化?", "提示!: 数据库备份失败, 没有删除任何数据."}));
+              QStringList({"询问?: 是否进行数据初始化?", "提示!: 数据库备份失败,没有删除任何数据."}));
     EXPECT_EQ(messages().shown().last().icon, MessageIcon::Critical);
     EXPECT_TRUE(messages().shown().last().text.contains(missing))
         << messages().shown().last().text.toStdString();
