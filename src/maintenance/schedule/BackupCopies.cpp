@@ -1,6 +1,7 @@
 #include "maintenance/schedule/BackupCopies.h"
 
 #include "maintenance/schedule/FolderCopyTarget.h"
+#include "maintenance/schedule/SftpCopyTarget.h"
 #include "platform/error/ComError.h"
 
 using namespace Qt::StringLiterals;
@@ -14,7 +15,7 @@ BackupCopies::BackupCopies(QList<CopyDestination> destinations, QString configur
 
 std::unique_ptr<CopyTarget> BackupCopies::targetFor(const CopyDestination& destination) const {
     if (destination.kind == CopyDestination::Kind::Sftp) {
-        throw ComError(ErrorNumber::Application, u"暂不能复制到 sftp:// 位置"_s, u"BackupCopies"_s);
+        return std::make_unique<SftpCopyTarget>(destination, m_configuredFile, m_copiesFile);
     }
     return std::make_unique<FolderCopyTarget>(destination.folder, m_configuredFile, m_check);
 }

@@ -1,6 +1,7 @@
 #include "maintenance/schedule/ScheduledBackup.h"
 
 #include "QtPrinters.h"
+#include "SshServer.h"
 #include "maintenance/backup/BackupRecord.h"
 #include "maintenance/schedule/BackupRotation.h"
 #include "maintenance/schedule/CopyDestination.h"
@@ -469,6 +470,78 @@ TEST_F(ScheduledBackupTest, AFailedCopyKeepsTheBackupAndIsRetriedWithEveryFileSt
     EXPECT_EQ(copies.lastFailure->when, QDateTime(QDate(2027, 1, 18), QTime(2, 30)));
     EXPECT_TRUE(copies.lastFailure->reason.contains(u"没有覆盖"_s))
         << copies.lastFailure->reason.toStdString();
+}
+
+// Through the system's sftp to a real server: each copy renamed once complete, its size
+// compared, its record beside it, and rotated there among this system's copies only; a file
+// there of the same name that this system did not write stays as it is.
+TEST_F(ScheduledBackupTest, CopiesToAServerAreCheckedAndRotatedThereAmongThisSystemsOnly) {
+    const SshServer server;
+    if (server.notInstalled()) {
+        GTEST_SKIP() << server.problem().toStdString();
+    }
+    ASSERT_TRUE(server.problem().isEmpty()) << server.problem().toStdString();
+    const QString remote = server.folder(u"srv/bak 'x' \"y\" 100%d #1"_s);
+    const QString ini = app() + u"Setting.ini"_s;
+    ASSERT_TRUE(CommonFuncs::WriteIni(u"2"_s, u"Keep"_s, u"ScheduledBackup"_s, ini));
+    ASSERT_TRUE(CopyDestination::storeSetting(server.url(remote), ini));
+    schedule().install(m_settings, QDate(2027, 1, 1), QCoreApplication::applicationFilePath());
+    QFile users(remote + u"/prod_20270102-023000.bak"_s);
+    ASSERT_TRUE(users.open(QIODevice::WriteOnly));
+    users.write("12345"); // as large as this test's backups
+    users.close();
+
+    QStringList written;
+    for (const QDate day : {QDate(2027, 1, 4), QDate(2027, 1, 11), QDate(2027, 1, 18)}) {
+        ASSERT_EQ(schedule().run(QDateTime(day, QTime(2, 30)), writer(written)),
+                  ScheduledBackup::RunResult::Done);
+    }
+
+    EXPECT_EQ(QDir(remote).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{u"prod_20270102-023000.bak"_s, u"prod_20270111-023000.bak"_s,
+                           u"prod_20270111-023000.bak.qensys.json"_s, u"prod_20270118-023000.bak"_s,
+                           u"prod_20270118-023000.bak.qensys.json"_s}));
+    EXPECT_EQ(QFileInfo(remote + u"/prod_20270118-023000.bak"_s).size(), 5);
+    const QString place = server.url(remote) + u"/prod_20270118-023000.bak"_s;
+    EXPECT_EQ(logLines().last(),
+              u"2027-01-18 02:30:00\t"_s + place + u"\t5\t已复制到 "_s + server.url(remote));
+}
+
+// The server's key is checked against known_hosts: one that is not there, or differs, fails the
+// copy with the key's fingerprint and is not taken; the next run copies every file still missing.
+TEST_F(ScheduledBackupTest, AnUnknownOrChangedHostKeyFailsTheCopyWithItsFingerprintAndTheNextRunCatchesUp) {
+    const SshServer server;
+    if (server.notInstalled()) {
+        GTEST_SKIP() << server.problem().toStdString();
+    }
+    ASSERT_TRUE(server.problem().isEmpty()) << server.problem().toStdString();
+    const QString remote = server.folder(u"bak"_s);
+    ASSERT_TRUE(CopyDestination::storeSetting(server.url(remote), app() + u"Setting.ini"_s));
+    schedule().install(m_settings, QDate(2027, 1, 1), QCoreApplication::applicationFilePath());
+    QStringList written;
+    const struct {
+        SshServer::KnownHost key;
+        QString says;
+    } refusals[]{{SshServer::KnownHost::Unknown, u"不在 known_hosts 中"_s},
+                 {SshServer::KnownHost::Changed, u"与 known_hosts 中记录的不同"_s}};
+    QDate day(2027, 1, 4);
+    for (const auto& refusal : refusals) {
+        server.setKnownHost(refusal.key);
+        try {
+            schedule().run(QDateTime(day, QTime(2, 30)), writer(written));
+            ADD_FAILURE() << "copied";
+        } catch (const ComError& error) {
+            EXPECT_TRUE(error.description().contains(refusal.says)) << error.description().toStdString();
+            EXPECT_TRUE(error.description().contains(server.fingerprint()))
+                << error.description().toStdString();
+        }
+        EXPECT_TRUE(QDir(remote).isEmpty());
+        day = day.addDays(7);
+    }
+    server.setKnownHost(SshServer::KnownHost::Known);
+    schedule().run(QDateTime(day, QTime(2, 30)), writer(written));
+    EXPECT_EQ(QDir(remote).entryList({u"*.bak"_s}, QDir::Files), backups());
+    EXPECT_EQ(backups().size(), 3);
 }
 
 TEST(CopyDestinationTest, ReadsFoldersAndServersAndRefusesWhatCannotBeOne) {
