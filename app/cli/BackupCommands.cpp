@@ -72,7 +72,7 @@ void restore(CommandContext& context) {
     }
     if (!contents.restorable()) {
         throw ComError(ErrorNumber::Application,
-                       u"此文件不能用于恢复数据库: %1 数据库未作任何改变。"_s.arg(contents.reason),
+                       u"此文件不能用于恢复数据库:%1,数据库未作任何改变。"_s.arg(contents.reason),
                        u"restore"_s);
     }
     confirmRestore(context, contents);

@@ -58,6 +58,9 @@ void CliSession::open() {
     if (m_connection) {
         return;
     }
+    if (const std::optional<int> busyWait = ReadBusyWait(m_appPath)) {
+        Connection::setDefaultBusyWait(*busyWait);
+    }
     std::unique_ptr<Connection> connection;
     if (backend() == Connection::Backend::SqlServer) {
         connection = std::make_unique<OdbcConnection>(m_options.odbcConnection);

@@ -86,24 +86,30 @@ void replaceService(std::unique_ptr<Service>& slot, std::unique_ptr<Service> cre
 
 namespace {
 
-// "BusyWait" of section "Database" in Setting.ini: the seconds a statement waits for another
-// program that holds the database locked. Without a valid value the connection keeps its own.
+// Without a valid setting the connection keeps its own busy wait.
 void applyBusyWait(const HostContext& context) {
     Connection* connection = context.connection();
     if (connection == nullptr) {
         return;
     }
-    bool valid = false;
-    const int seconds = CommonFuncs::ReadIni(QStringLiteral("BusyWait"), QStringLiteral("Database"),
-                                             context.AppPath + QStringLiteral("Setting.ini"))
-                            .trimmed()
-                            .toInt(&valid);
-    if (valid && seconds >= 0) {
-        connection->setBusyWait(seconds);
+    if (const std::optional<int> seconds = ReadBusyWait(context.AppPath)) {
+        connection->setBusyWait(*seconds);
     }
 }
 
 } // namespace
+
+std::optional<int> ReadBusyWait(const QString& appPath) {
+    bool valid = false;
+    const int seconds = CommonFuncs::ReadIni(QStringLiteral("BusyWait"), QStringLiteral("Database"),
+                                             appPath + QStringLiteral("Setting.ini"))
+                            .trimmed()
+                            .toInt(&valid);
+    if (!valid || seconds < 0) {
+        return std::nullopt;
+    }
+    return seconds;
+}
 
 void InitServices() {
     HostContext& context = HostContext::instance();

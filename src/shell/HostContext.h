@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace qensys {
 
@@ -57,5 +58,9 @@ void configureService(ServiceComponent& service);
 // previous ones, and gives the connection the busy wait of the settings file. Raises when a
 // component cannot be created.
 void InitServices();
+
+// "BusyWait" of section "Database" in the settings file in appPath: the seconds a statement waits
+// for another program that holds the database locked; nothing when it holds no valid value.
+std::optional<int> ReadBusyWait(const QString& appPath);
 
 } // namespace qensys

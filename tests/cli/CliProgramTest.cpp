@@ -216,6 +216,20 @@ TEST_F(CliProgramTest, BackupThenRestoreBringsTheDataBack) {
     EXPECT_EQ(failure().count(u'\n'), 0);
 }
 
+// The busy wait of the settings file bounds the wait from the very first read, opening included.
+TEST_F(CliProgramTest, TheBusyWaitOfTheSettingsFileHoldsFromOpeningOn) {
+    writeSettings(u"[Database]\nBusyWait=1\n"_s);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(database()).constData(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(run({u"options"_s, u"get"_s, u"CompanyName"_s}), 1);
+    EXPECT_LT(clock.elapsed(), 20000) << "waited for the default busy wait";
+    EXPECT_TRUE(failure().contains(u"等待 1 秒后仍未能访问"_s)) << failure().toStdString();
+    sqlite3_close(holder);
+}
+
 // A backup that defines what this system's backups never hold: none of it runs, and the command
 // says so even where --yes leaves no question to show it with.
 TEST_F(CliProgramTest, RestoreOfAFileThatHoldsSomethingUnexpectedSaysSoAndRunsNoneOfIt) {
@@ -480,7 +494,7 @@ TEST_F(CliProgramTest, FailuresSayWhyInTheSystemsWords) {
          u"qensys: 备份文件'%1'无法写入:文件夹不存在"_s.arg(path(u"no folder/x.bak"_s))},
         {{u"restore"_s, path(u"notes.bak"_s), u"--yes"_s},
          {},
-         u"qensys: 此文件不能用于恢复数据库: '%1'不是数据库备份文件 数据库未作任何改变。"_s.arg(
+         u"qensys: 此文件不能用于恢复数据库:'%1'不是数据库备份文件,数据库未作任何改变。"_s.arg(
              path(u"notes.bak"_s))},
         {{u"options"_s, u"get"_s, u"PrintNum1"_s}, {}, u"qensys: 数值超出范围"_s},
         {{u"options"_s, u"import"_s},

@@ -19,16 +19,6 @@ const QString Source = u"RestoreRunner"_s;
 // A restore of a large database takes long; the caller's time-out comes back afterwards.
 constexpr int RestoreTimeout = 3000;
 
-void takeServerSafetyCopy(Connection& connection, const QString& database, const QString& safetyCopy) {
-    connection.reportProgress(0, 0, Connection::ProgressPart::SafetyCopy);
-    try {
-        connection.execute(BackupStatement::copyOnly(database, safetyCopy));
-    } catch (const ComError& error) {
-        throw ComError(error.number(), u"恢复前的安全备份失败,数据库未恢复: "_s + error.description(),
-                       Source);
-    }
-}
-
 } // namespace
 
 void run(Connection& connection, const QString& database, const QString& file, const QString& safetyCopy) {
@@ -37,7 +27,6 @@ void run(Connection& connection, const QString& database, const QString& file, c
         connection.execute(BackupStatement::restoreKeepingCopy(database, file, safetyCopy));
         return;
     }
-    takeServerSafetyCopy(connection, database, safetyCopy);
     const QString restore = BackupStatement::restore(database, file);
     const std::unique_ptr<Connection> master =
         connection.openPeer(u"master"_s, Connection::Access::ReadWrite);
@@ -57,7 +46,18 @@ void run(Connection& connection, const QString& database, const QString& file, c
             }
         }
     };
+    // The database is taken from every other session first, then copied, then restored: nothing
+    // another program commits can fall between the safety copy and the restore.
     step(u"ALTER DATABASE "_s + name + u" SET SINGLE_USER WITH ROLLBACK IMMEDIATE"_s);
+    if (!failure) {
+        connection.reportProgress(0, 0, Connection::ProgressPart::SafetyCopy);
+        try {
+            master->execute(BackupStatement::copyOnly(database, safetyCopy));
+        } catch (const ComError& error) {
+            failure = std::make_exception_ptr(ComError(
+                error.number(), u"恢复前的安全备份失败,数据库未恢复: "_s + error.description(), Source));
+        }
+    }
     if (!failure) {
         step(restore);
     }

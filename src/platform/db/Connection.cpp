@@ -23,6 +23,12 @@ void Connection::forEachRow(const QString& sql, const RowVisitor& visit) {
     visitRows(execute(sql), visit);
 }
 
+int Connection::s_defaultBusyWait = 30;
+
+void Connection::setDefaultBusyWait(int seconds) {
+    s_defaultBusyWait = seconds;
+}
+
 void Connection::visitRows(const Recordset& rows, const RowVisitor& visit) {
     HeldRow row(rows);
     for (qsizetype i = 0; i < rows.rows().size(); ++i) {

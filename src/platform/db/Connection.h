@@ -53,6 +53,9 @@ public:
     // server waits for locks itself, its own rules apply.
     void setBusyWait(int seconds) { m_busyWait = seconds; }
     int busyWait() const { return m_busyWait; }
+    // The busy wait of connections opened from now on, from their first read: opening meets the
+    // lock of another program too.
+    static void setDefaultBusyWait(int seconds);
 
     // Called while a long BACKUP or RESTORE runs, with the part of it that runs, the bytes done
     // and the bytes in all (0: not known), where the backend can tell; the caller may process
@@ -92,7 +95,8 @@ protected:
 
 private:
     int m_commandTimeout = 30;
-    int m_busyWait = 30;
+    static int s_defaultBusyWait;
+    int m_busyWait = s_defaultBusyWait;
     Progress m_progress;
 };
 

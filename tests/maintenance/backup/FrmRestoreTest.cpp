@@ -200,15 +200,14 @@ TEST_F(FrmRestoreTest, AChosenFileThatHoldsSomethingUnexpectedSaysSoAtOnce) {
     EXPECT_TRUE(messages().shown().isEmpty());
 }
 
-// On the server: the header and the verification before the question, a copy-only safety backup
-// beside the chosen file, then the restore sequence on a connection of its own to master.
+// On the server: the header and the verification before the question, then on a connection of its
+// own to master: the database taken from every other session, a copy-only safety backup beside the
+// chosen file, the restore, and the database open to all again.
 TEST_F(FrmRestoreTest, OnTheServerTheSequenceRunsFromMasterAndEndsMultiUserWhateverHappens) {
     const QString file = u"D:\\bak\\prod.bak"_s;
-    const QStringList restoreSequence{
-        u"ALTER DATABASE [Prod] SET SINGLE_USER WITH ROLLBACK IMMEDIATE"_s,
-        u"RESTORE DATABASE [Prod] FROM DISK = N'D:\\bak\\prod.bak' WITH REPLACE"_s,
-        u"ALTER DATABASE [Prod] SET MULTI_USER"_s,
-    };
+    const QString singleUser = u"ALTER DATABASE [Prod] SET SINGLE_USER WITH ROLLBACK IMMEDIATE"_s;
+    const QString restoring = u"RESTORE DATABASE [Prod] FROM DISK = N'D:\\bak\\prod.bak' WITH REPLACE"_s;
+    const QString multiUser = u"ALTER DATABASE [Prod] SET MULTI_USER"_s;
     const QRegularExpression safetyCopy(
         uR"(^BACKUP DATABASE \[Prod\] TO DISK = N'D:\\bak\\Prod-before-restore-\d{8}-\d{6}\.bak' WITH COPY_ONLY, INIT$)"_s);
     struct Case {
@@ -237,19 +236,20 @@ TEST_F(FrmRestoreTest, OnTheServerTheSequenceRunsFromMasterAndEndsMultiUserWhate
         restore(file, MessageAnswer::Yes);
 
         const QStringList& sent = recording.statements();
-        ASSERT_GE(sent.size(), 3);
+        ASSERT_GE(sent.size(), 5);
         EXPECT_EQ(sent.mid(0, 2), (QStringList{u"RESTORE HEADERONLY FROM DISK = N'D:\\bak\\prod.bak'"_s,
                                                u"RESTORE VERIFYONLY FROM DISK = N'D:\\bak\\prod.bak'"_s}));
-        EXPECT_TRUE(safetyCopy.match(sent.at(2)).hasMatch()) << sent.at(2).toStdString();
+        EXPECT_EQ(sent.at(2), singleUser);
+        EXPECT_TRUE(safetyCopy.match(sent.at(3)).hasMatch()) << sent.at(3).toStdString();
         if (QString::fromUtf16(c.failOn ? c.failOn : u"") == u"COPY_ONLY"_s) {
             // No safety copy, no restore.
-            EXPECT_EQ(sent.size(), 3);
+            EXPECT_EQ(sent.mid(4), QStringList{multiUser});
         } else {
             // The safety copy is the database as it is: not checked, restored over at once.
-            EXPECT_EQ(sent.mid(3), restoreSequence);
-            for (qsizetype i = 3; i < sent.size(); ++i) {
-                EXPECT_EQ(recording.contexts().at(i), u"master"_s) << sent.at(i).toStdString();
-            }
+            EXPECT_EQ(sent.mid(4), (QStringList{restoring, multiUser}));
+        }
+        for (qsizetype i = 2; i < sent.size(); ++i) {
+            EXPECT_EQ(recording.contexts().at(i), u"master"_s) << sent.at(i).toStdString();
         }
         EXPECT_TRUE(messages().shown().last().text.startsWith(c.restored ? u"数据库恢复成功!"_s
                                                                          : u"数据库恢复失败"_s));
