@@ -85,15 +85,17 @@ void FolderCopyTarget::copyOne(const QString& file, const QString& target, Backu
             fail(u"%1 的副本未通过校验:%2"_s.arg(target, bad));
         }
     }
-    if (const QString failed = partial.commit(); !failed.isEmpty()) {
-        fail(u"无法完成副本 %1:%2"_s.arg(target, failed));
-    }
-    const QFileInfo written(target);
+    // The record goes first: a copy under the backup's name is always known as this system's.
+    const QFileInfo written(partial.path());
     record.file = target;
     record.size = written.size();
     record.modified = written.lastModified();
-    // Without its record the copy is never taken for this system's by a later rotation: it stays.
-    record.writeBeside();
+    if (!record.writeBeside()) {
+        fail(u"无法写入副本的记录 %1"_s.arg(BackupRecord::besideFile(target)));
+    }
+    if (const QString failed = partial.commit(); !failed.isEmpty()) {
+        fail(u"无法完成副本 %1:%2"_s.arg(target, failed));
+    }
 }
 
 void FolderCopyTarget::rotate(const BackupRetention& retention, const QString& newest, const QDateTime& now) {

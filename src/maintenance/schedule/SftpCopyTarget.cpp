@@ -94,28 +94,29 @@ void SftpCopyTarget::copyOne(const QString& file) {
     if (!links.isValid() || !QFile::link(local.absoluteFilePath(), links.filePath(LocalBackup))) {
         fail(u"无法准备复制 %1:%2"_s.arg(file, links.errorString()));
     }
-    QStringList commands{
-        u"put "_s + LocalBackup + u' ' + SftpClient::word(target + Partial),
-        u"rename "_s + SftpClient::word(target + Partial) + u' ' + SftpClient::word(target),
-        u"ls -ln "_s + SftpClient::pattern(target),
-    };
+    // Known as this system's before it can be there: only a complete copy ever takes the name.
+    Sizes ours = written();
+    ours.insert(local.fileName(), local.size());
+    remember(ours);
+    QStringList commands{u"put "_s + LocalBackup + u' ' + SftpClient::word(target + Partial)};
     if (const QString record = BackupRecord::besideFile(file);
         QFileInfo(record).isFile() &&
         QFile::link(QFileInfo(record).absoluteFilePath(), links.filePath(LocalRecord))) {
         commands.append(u"put "_s + LocalRecord + u' ' + SftpClient::word(BackupRecord::besideFile(target)));
     }
+    commands << u"rename "_s + SftpClient::word(target + Partial) + u' ' + SftpClient::word(target)
+             << u"ls -ln "_s + SftpClient::pattern(target);
     const qint64 there = regularFiles(run(commands, links.path()).output).value(local.fileName(), -1);
     if (there != local.size()) {
         // Written by this run: not a copy, so it goes.
         m_client.run({u"rm "_s + SftpClient::pattern(target),
                       u"-rm "_s + SftpClient::pattern(BackupRecord::besideFile(target))},
                      {});
+        ours.remove(local.fileName());
+        remember(ours);
         fail(u"%1 的副本大小(%2)与备份文件(%3)不同"_s.arg(place(file)).arg(there).arg(local.size()));
     }
     m_there.insert(local.fileName(), there);
-    Sizes ours = written();
-    ours.insert(local.fileName(), there);
-    remember(ours);
 }
 
 void SftpCopyTarget::rotate(const BackupRetention& retention, const QString& newest, const QDateTime& now) {
