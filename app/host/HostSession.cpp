@@ -77,6 +77,13 @@ void HostSession::readOptions() {
     m_system->setProperty("SysOptions", QVariant::fromValue<QObject*>(m_options.get()));
 }
 
+QVariantMap HostSession::protectionState() {
+    QVariantMap state;
+    QMetaObject::invokeMethod(m_system.get(), "ProtectionState", Qt::DirectConnection,
+                              Q_RETURN_ARG(QVariantMap, state));
+    return state;
+}
+
 void HostSession::showSystem(qint32 code) {
     QMetaObject::invokeMethod(m_system.get(), "ShowSystem", Qt::DirectConnection, Q_ARG(qint32, code));
 }

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 #include <memory>
 
 namespace qensys {
@@ -30,6 +31,8 @@ public:
     void readOptions();
     // System.ShowSystem(code); returns when the dialog has closed.
     void showSystem(qint32 code);
+    // System.ProtectionState(): "level", "code", "sentence" and "reasons".
+    QVariantMap protectionState();
 
     QObject& system() { return *m_system; }
     QObject& options() { return *m_options; }

@@ -1,7 +1,10 @@
 #include "HostWindow.h"
 
 #include "HostSession.h"
+#include "ProtectionReminder.h"
 #include "SystemMenuEntry.h"
+#include "maintenance/backup/ProtectionStatusLine.h"
+#include "platform/ui/MessageService.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -10,6 +13,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qensys::host {
@@ -52,7 +56,38 @@ HostWindow::HostWindow(HostSession& session, QWidget* parent) : QMainWindow(pare
     layout->addStretch();
     setCentralWidget(central);
     statusBar()->showMessage(u"就绪"_s);
+    m_protection = new QLabel(this);
+    m_protection->setObjectName(u"LblProtectionStatus"_s);
+    statusBar()->addPermanentWidget(m_protection);
+    showProtection();
     resize(640, 300);
+}
+
+QVariantMap HostWindow::showProtection() {
+    QVariantMap state = m_session.protectionState();
+    m_protection->setText(state.value(u"sentence"_s).toString());
+    m_protection->setToolTip(state.value(u"reasons"_s).toStringList().join(u'\n'));
+    QPalette colour = m_protection->palette();
+    colour.setColor(QPalette::WindowText, ProtectionStatusLine::colourOf(static_cast<ProtectionStatus::Level>(
+                                              state.value(u"code"_s).toInt())));
+    m_protection->setPalette(colour);
+    return state;
+}
+
+void HostWindow::watchProtection() {
+    checkProtection();
+    auto* hourly = new QTimer(this);
+    connect(hourly, &QTimer::timeout, this, &HostWindow::checkProtection);
+    hourly->start(std::chrono::hours(1));
+}
+
+void HostWindow::checkProtection() {
+    const QVariantMap state = showProtection();
+    const ProtectionReminder reminder(HostSession::dataFolder() + u"qensys-host.ini"_s,
+                                      m_session.databaseLabel());
+    if (reminder.due(state, QDate::currentDate())) {
+        Messages::critical(state.value(u"sentence"_s).toString(), ReminderTitle);
+    }
 }
 
 void HostWindow::addInfoRow(QFormLayout& form, const QString& label, const QString& value) {

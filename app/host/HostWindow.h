@@ -2,8 +2,10 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QVariantMap>
 
 class QFormLayout;
+class QLabel;
 class QMenu;
 class QPixmap;
 
@@ -20,12 +22,20 @@ public:
 
     // The window as it looks with the menu 系统维护 dropped down (for the screenshot mode).
     QPixmap grabWithSystemMenuOpen();
+    // Checks the database's protection now and every hour: the status bar shows it, and while it
+    // is 严重 a message box says so once a day.
+    void watchProtection();
+    static inline const QString ReminderTitle = QStringLiteral("数据保护");
 
 private:
     void addInfoRow(QFormLayout& form, const QString& label, const QString& value);
+    // Shows the protection state in the status bar and returns it.
+    QVariantMap showProtection();
+    void checkProtection();
 
     HostSession& m_session;
     QMenu* m_systemMenu = nullptr;
+    QLabel* m_protection = nullptr;
 };
 
 } // namespace qensys::host

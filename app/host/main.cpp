@@ -66,15 +66,23 @@ int takeScreenshots(host::HostSession& session, host::HostWindow& window, host::
         QtMessageService::makeBox({u"是否进行数据初始化?"_s, u"询问?"_s, MessageIcon::Question,
                                    MessageButtons::YesNo, MessageAnswer::No},
                                   &window);
+    // The reminder a database whose protection is 严重 gets once a day, with today's sentence.
+    const std::unique_ptr<QMessageBox> reminder = QtMessageService::makeBox(
+        {session.protectionState().value(u"sentence"_s).toString(), host::HostWindow::ReminderTitle,
+         MessageIcon::Critical, MessageButtons::Ok, MessageAnswer::Ok},
+        &window);
     const std::unique_ptr<QFileDialog> chooser = QtFileChooser::makeOpenDialog(
         &window, u"选择备份文件"_s, host::HostSession::dataFolder(), u"备份文件 (*.bak);;所有文件 (*)"_s);
-    for (const auto& [standard, name] : {std::pair<QDialog*, QString>{box.get(), u"message-box"_s},
-                                         std::pair<QDialog*, QString>{chooser.get(), u"file-chooser"_s}}) {
+    for (const auto& [standard, name] :
+         {std::pair<QDialog*, QString>{box.get(), u"message-box"_s},
+          std::pair<QDialog*, QString>{chooser.get(), u"file-chooser"_s},
+          std::pair<QDialog*, QString>{reminder.get(), u"host-protection-reminder"_s}}) {
         standard->show();
         QApplication::processEvents();
         runner.save(*standard, name);
         standard->close();
     }
+    std::printf("protection %s\n", qPrintable(session.protectionState().value(u"sentence"_s).toString()));
     for (const QString& file : runner.saved()) {
         std::printf("saved %s\n", qPrintable(file));
     }
@@ -158,6 +166,7 @@ int main(int argc, char* argv[]) {
     windowPlace.objForm(&window);
     windowPlace.Load();
     window.show();
+    window.watchProtection();
     const int result = QApplication::exec();
     windowPlace.Save();
     return result;

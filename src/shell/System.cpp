@@ -1,5 +1,8 @@
 #include "shell/System.h"
 
+#include "maintenance/backup/DatabaseIdentity.h"
+#include "maintenance/backup/ProtectionStatus.h"
+#include "platform/error/ComError.h"
 #include "platform/error/IgnoringErrors.h"
 #include "platform/ui/UiServices.h"
 #include "shell/DialogRegistry.h"
@@ -9,6 +12,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+
+using namespace Qt::StringLiterals;
 
 namespace qensys {
 
@@ -90,6 +95,25 @@ void System::ShowSystem(qint32 menuType) {
         ignoringErrors(
             [] { ShowErrorMessage(QStringLiteral("程序错误,请重试!"), QStringLiteral("ShowSystem")); });
     }
+}
+
+QVariantMap System::ProtectionState() const {
+    const ProtectionStatus status = [] {
+        try {
+            const HostContext& context = HostContext::instance();
+            Connection& connection = context.requireConnection();
+            return ProtectionStatus::of(
+                context.AppPath, connection.backend(), connection.location(),
+                DatabaseIdentity::of(connection, context.DBName, DatabaseIdentity::Use::ReadOnly),
+                QDateTime::currentDateTime());
+        } catch (...) {
+            return ProtectionStatus::unknown(pendingError().description());
+        }
+    }();
+    return {{u"level"_s, ProtectionStatus::levelName(status.level())},
+            {u"code"_s, static_cast<qint32>(status.level())},
+            {u"sentence"_s, status.sentence()},
+            {u"reasons"_s, status.reasons()}};
 }
 
 } // namespace qensys

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 
 namespace qensys {
 
@@ -44,6 +45,12 @@ public:
 
     // Opens the dialog of menuType modally and returns when it has closed. Never raises.
     Q_INVOKABLE void ShowSystem(qint32 menuType);
+
+    // How well the database of Connect is protected, for the host to show: "level" 正常, 警告,
+    // 严重 or 未知; "code" 0, 1, 2 or 3; "sentence", one line with the level and its reasons;
+    // "reasons", each on its own. Reads files and the database's identity only. Never raises:
+    // what cannot be told is 未知 with the reason.
+    Q_INVOKABLE QVariantMap ProtectionState() const;
 };
 
 } // namespace qensys

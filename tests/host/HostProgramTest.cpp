@@ -98,6 +98,9 @@ TEST_F(HostProgramTest, WithoutDisplayCreatesTheSampleDatabaseAndSavesScreenshot
     EXPECT_GT(window.width(), 300);
     EXPECT_TRUE(QFile::exists(path(u"shots/code-40-all-ticked.png"_s)));
     EXPECT_TRUE(QFile::exists(path(u"shots/code-10-formula.png"_s)));
+    // The status bar's state, and the reminder it gets while it is 严重: a fresh database has no backup.
+    EXPECT_TRUE(m_stdout.contains(u"protection 严重:没有已校验的备份"_s)) << m_stdout.toStdString();
+    EXPECT_TRUE(QFile::exists(path(u"shots/host-protection-reminder.png"_s)));
 }
 
 TEST_F(HostProgramTest, DatabaseThatCannotBeOpenedEndsCleanlyAndIsLeftAlone) {

@@ -2,6 +2,7 @@
 
 #include "ComponentTest.h"
 #include "RecordingServices.h"
+#include "maintenance/backup/BackupRecord.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/error/ComError.h"
 #include "platform/services/CommonFuncs.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QVariantMap>
 
 namespace qensys::test {
 namespace {
@@ -93,6 +95,43 @@ TEST_F(SystemTest, PropertiesAreReachableByNameAndStoreValuesUnchanged) {
     EXPECT_FALSE(host.setProperty("ReturnBln", true));
     EXPECT_FALSE(host.property("ReturnBln").toBool());
     EXPECT_TRUE(QMetaObject::invokeMethod(&host, "ShowSystem", Q_ARG(qint32, 60)));
+}
+
+// As a host calls it, by name: the level and the sentence, and 未知 with the reason when there
+// is nothing to tell it from.
+TEST_F(SystemTest, ProtectionStateIsReachableByNameAndNeverRaises) {
+    const auto state = [&] {
+        QVariantMap result;
+        EXPECT_TRUE(
+            QMetaObject::invokeMethod(&system(), "ProtectionState", Q_RETURN_ARG(QVariantMap, result)));
+        return result;
+    };
+    const QVariantMap none = state();
+    EXPECT_EQ(none.value(QStringLiteral("level")).toString(), QStringLiteral("严重"));
+    EXPECT_EQ(none.value(QStringLiteral("code")).toInt(), 2);
+    EXPECT_TRUE(none.value(QStringLiteral("sentence"))
+                    .toString()
+                    .startsWith(QStringLiteral("严重:没有已校验的备份")));
+
+    const QString file = folder() + QStringLiteral("manual.bak");
+    QFile backup(file);
+    ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
+    backup.close();
+    BackupRecord record;
+    record.when = QDateTime::currentDateTime();
+    record.file = file;
+    record.verified = true;
+    ASSERT_TRUE(record.store(folder() + QStringLiteral("Setting.ini"), system().DBName()));
+    const QVariantMap backedUp = state();
+    EXPECT_EQ(backedUp.value(QStringLiteral("code")).toInt(), 1);
+    EXPECT_EQ(backedUp.value(QStringLiteral("reasons")).toStringList(),
+              QStringList{QStringLiteral("此数据库没有安装定时备份")});
+
+    system().setConnect(nullptr);
+    const QVariantMap unknown = state();
+    EXPECT_EQ(unknown.value(QStringLiteral("level")).toString(), QStringLiteral("未知"));
+    EXPECT_EQ(unknown.value(QStringLiteral("code")).toInt(), 3);
+    EXPECT_EQ(unknown.value(QStringLiteral("reasons")).toStringList().size(), 1);
 }
 
 TEST_F(SystemTest, InitServicesConfiguresEachComponentInSetterOrder) {

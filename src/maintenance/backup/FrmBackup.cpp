@@ -6,6 +6,7 @@
 #include "maintenance/backup/BackupService.h"
 #include "maintenance/backup/BackupStatement.h"
 #include "maintenance/backup/CaptionGapOption.h"
+#include "maintenance/backup/ProtectionStatusLine.h"
 #include "maintenance/schedule/AgentlessSchedule.h"
 #include "maintenance/schedule/BackupJobScript.h"
 #include "maintenance/schedule/BackupSchedule.h"
@@ -123,6 +124,7 @@ FrmBackup::FrmBackup(QWidget* parent) : QDialog(parent) {
         ShowErrorMessage(u"程序错误,请重试!"_s, u"Form_Load"_s);
     }
     m_result->showRecord(BackupRecord::load(m_iniPath, m_dbName));
+    m_protection->refresh();
     m_installedSchedule->refresh();
     m_copyTo->load(m_iniPath);
 }
@@ -265,6 +267,8 @@ void FrmBackup::buildForm() {
     column->addLayout(file);
     m_result = named(new BackupResultLine, u"BackupResult"_s);
     column->addWidget(m_result);
+    m_protection = new ProtectionStatusLine;
+    column->addWidget(m_protection);
 
     CmdOK = named(new QPushButton(u"&O.确定"_s), u"CmdOK"_s);
     CmdCancel = named(new QPushButton(u"&C.取消"_s), u"CmdCancel"_s);
@@ -420,6 +424,7 @@ bool FrmBackup::backUpNow(const QString& file, HourglassPointer& busy) {
         bar.finish();
         record.store(m_iniPath, m_dbName);
         m_result->showRecord(record);
+        m_protection->refresh();
         if (!record.verified) {
             throw ComError(ErrorNumber::Application, u"备份文件未通过校验: "_s + record.reason,
                            u"VerifyBackup"_s, record.failure);
@@ -447,6 +452,7 @@ void FrmBackup::installSchedule() {
         transaction.commit();
     }
     m_installedSchedule->refresh();
+    m_protection->refresh();
 }
 
 void FrmBackup::CmdOK_Click() {

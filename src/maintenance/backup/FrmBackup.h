@@ -21,6 +21,7 @@ class CopyDestinationsLine;
 class ComError;
 class HourglassPointer;
 class InstalledScheduleLine;
+class ProtectionStatusLine;
 class ScheduleSummaryPanel;
 class SpinArrows;
 
@@ -75,6 +76,7 @@ private:
     QCheckBox* ChkEndDate = nullptr;
     QLineEdit* TxtFileName = nullptr;
     BackupResultLine* m_result = nullptr;
+    ProtectionStatusLine* m_protection = nullptr;
     QPushButton* CmdOK = nullptr;
     QPushButton* CmdCancel = nullptr;
     ScheduleSummaryPanel* m_scheduleSummary = nullptr;

@@ -2,6 +2,7 @@
 #include "maintenance/backup/BackupProgressBar.h"
 #include "maintenance/backup/BackupRecord.h"
 #include "maintenance/backup/BackupService.h"
+#include "maintenance/backup/ProtectionStatusLine.h"
 #include "maintenance/schedule/ScheduleSummaryPanel.h"
 #include "maintenance/schedule/ScheduledBackup.h"
 #include "platform/db/RecordingConnection.h"
@@ -723,6 +724,27 @@ TEST_F(FrmBackupTest, AVerifiedBackupShowsItsLineNowAndOnTheNextOpening) {
         EXPECT_EQ(control<QLabel>(dialog, u"LblBackupResult"_s)->text(), shown);
         EXPECT_TRUE(control<QProgressBar>(dialog, u"PrgBackup"_s)->isHidden());
     });
+}
+
+// Under the last backup, the protection status in its level's colour: at first no backup, after
+// the immediate backup a database that has one but no schedule.
+TEST_F(FrmBackupTest, TheProtectionStatusSitsUnderTheLastBackupInItsLevelsColour) {
+    fillRows();
+    const auto shownIn = [](const QLabel& label) {
+        return std::pair{label.text(), label.palette().color(QPalette::WindowText)};
+    };
+    std::pair<QString, QColor> before;
+    std::pair<QString, QColor> after;
+    backUp(folder() + u"protected.bak"_s, false, [&](QDialog& dialog) {
+        before = shownIn(*control<QLabel>(dialog, u"LblProtectionStatus"_s));
+        QObject::connect(control<QAbstractButton>(dialog, u"CmdOK"_s), &QAbstractButton::clicked, &dialog,
+                         [&] { after = shownIn(*dialog.findChild<QLabel*>(u"LblProtectionStatus"_s)); });
+    });
+    expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
+    EXPECT_EQ(before.first, u"保护状态: 严重:没有已校验的备份;此数据库没有安装定时备份"_s);
+    EXPECT_EQ(before.second, ProtectionStatusLine::colourOf(ProtectionStatus::Level::Critical));
+    EXPECT_EQ(after.first, u"保护状态: 警告:此数据库没有安装定时备份"_s);
+    EXPECT_EQ(after.second, ProtectionStatusLine::colourOf(ProtectionStatus::Level::Warning));
 }
 
 TEST_F(FrmBackupTest, AFailedVerificationIsAnErrorAndNotASuccess) {
