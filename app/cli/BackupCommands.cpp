@@ -76,11 +76,16 @@ void restore(CommandContext& context) {
                        u"restore"_s);
     }
     confirmRestore(context, contents);
-    const QString safetyCopy = backups.restore(contents);
+    const BackupRecord safetyCopy = backups.restore(contents);
+    const QString damaged = BackupService::damagedNote(safetyCopy);
     context.output.set(u"file"_s, file);
-    context.output.set(u"safetyCopy"_s, safetyCopy);
+    context.output.set(u"safetyCopy"_s, safetyCopy.file);
+    context.output.set(u"safetyCopyDamaged"_s, !damaged.isEmpty());
     context.output.line(u"数据库恢复成功!"_s);
-    context.output.line(u"恢复前的数据已保存在 "_s + safetyCopy);
+    context.output.line(u"恢复前的数据已保存在 "_s + safetyCopy.file);
+    if (!damaged.isEmpty()) {
+        context.output.line(damaged);
+    }
 }
 
 } // namespace

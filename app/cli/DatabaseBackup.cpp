@@ -45,7 +45,7 @@ DatabaseBackup::DatabaseBackup(CliSession& session, bool showProgress)
 BackupTarget DatabaseBackup::prepare(const QString& file) {
     const QString database = HostContext::instance().DBName;
     return BackupService(m_session.connection(), database)
-        .prepare(file, BackupRecord::load(m_session.settingsFile(), database).file);
+        .prepare(file, BackupRecord::loadFile(m_session.settingsFile(), database));
 }
 
 BackupRecord DatabaseBackup::backUp(const QString& file, BackupRecord::Kind kind) {
@@ -78,7 +78,7 @@ BackupContents DatabaseBackup::inspect(const QString& file, BackupService::Purpo
     return service.inspect(file, purpose);
 }
 
-QString DatabaseBackup::restore(const BackupContents& contents) {
+BackupRecord DatabaseBackup::restore(const BackupContents& contents) {
     BackupService service(m_session.connection(), HostContext::instance().DBName);
     StepBars bars(m_showProgress);
     service.setProgress(bars.callback());

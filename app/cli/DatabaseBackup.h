@@ -26,7 +26,7 @@ public:
 
     BackupContents inspect(const QString& file, BackupService::Purpose purpose);
     // Restores from an inspected, restorable file; returns the safety copy taken first.
-    QString restore(const BackupContents& contents);
+    BackupRecord restore(const BackupContents& contents);
 
 private:
     CliSession& m_session;

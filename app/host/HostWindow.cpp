@@ -4,9 +4,11 @@
 #include "ProtectionReminder.h"
 #include "SystemMenuEntry.h"
 #include "maintenance/backup/ProtectionStatusLine.h"
+#include "platform/error/IgnoringErrors.h"
 #include "platform/ui/MessageService.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFormLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -82,12 +84,19 @@ void HostWindow::watchProtection() {
 }
 
 void HostWindow::checkProtection() {
-    const QVariantMap state = showProtection();
-    const ProtectionReminder reminder(HostSession::dataFolder() + u"qensys-host.ini"_s,
-                                      m_session.databaseLabel());
-    if (reminder.due(state, QDate::currentDate())) {
-        Messages::critical(state.value(u"sentence"_s).toString(), ReminderTitle);
+    // Not while a dialog works on the database (a backup keeps its events flowing): the next
+    // hour's check comes soon enough.
+    if (QApplication::activeModalWidget() != nullptr) {
+        return;
     }
+    ignoringErrors([this] {
+        const QVariantMap state = showProtection();
+        const ProtectionReminder reminder(HostSession::dataFolder() + u"qensys-host.ini"_s,
+                                          m_session.databaseLabel());
+        if (reminder.due(state, QDate::currentDate())) {
+            Messages::critical(state.value(u"sentence"_s).toString(), ReminderTitle);
+        }
+    });
 }
 
 void HostWindow::addInfoRow(QFormLayout& form, const QString& label, const QString& value) {

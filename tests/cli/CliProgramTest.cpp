@@ -1,3 +1,4 @@
+#include "DamagedPage.h"
 #include "maintenance/schedule/ProtectionJournal.h"
 #include "maintenance/schedule/ScheduledBackup.h"
 #include "platform/db/SqliteConnection.h"
@@ -210,10 +211,44 @@ TEST_F(CliProgramTest, BackupThenRestoreBringsTheDataBack) {
 
     ASSERT_EQ(run({u"restore"_s, file, u"--yes"_s}), 0) << m_stderr.toStdString();
     EXPECT_TRUE(m_stdout.startsWith(u"数据库恢复成功!\n恢复前的数据已保存在 "_s)) << m_stdout.toStdString();
+    EXPECT_EQ(m_stdout.count(u'\n'), 2) << m_stdout.toStdString(); // nothing said of damage
     EXPECT_NE(runJson({u"options"_s, u"get"_s, u"CompanyName"_s}).value(u"CompanyName"_s), u"改过的公司"_s);
 
     EXPECT_EQ(run({u"restore"_s, path(u"missing.bak"_s), u"--yes"_s}), 1);
     EXPECT_EQ(failure().count(u'\n'), 0);
+}
+
+// Under --yes the chosen file is checked beside the restore: a damaged one changes nothing and
+// leaves no safety copy. A database that was already damaged is restored, and the result says
+// that its safety copy holds it damaged.
+TEST_F(CliProgramTest, RestoreWithYesRefusesADamagedFileAndTellsOfADamagedDatabase) {
+    const QString good = path(u"good.bak"_s);
+    runJson({u"backup"_s, u"--to"_s, good});
+    const int root = SqliteConnection(database())
+                         .execute(u"SELECT rootpage FROM sqlite_master WHERE name = 'DictSize'"_s)
+                         .text(u"rootpage"_s)
+                         .toInt();
+    ASSERT_GT(root, 1);
+    const QString bad = path(u"bad.bak"_s);
+    ASSERT_TRUE(QFile::copy(good, bad));
+    test::overwritePage(bad, root);
+    ASSERT_EQ(run({u"options"_s, u"set"_s, u"CompanyName"_s, u"改过的公司"_s}), 0) << m_stderr.toStdString();
+    const QStringList files = QDir(m_home.path()).entryList(QDir::Files | QDir::Hidden);
+
+    EXPECT_EQ(run({u"restore"_s, bad, u"--yes"_s}), 1);
+    EXPECT_EQ(failure(), u"qensys: 无法从备份文件'%1'恢复数据库:文件已损坏"_s.arg(bad));
+    EXPECT_EQ(QDir(m_home.path()).entryList(QDir::Files | QDir::Hidden), files);
+    EXPECT_EQ(runJson({u"options"_s, u"get"_s, u"CompanyName"_s}).value(u"CompanyName"_s), u"改过的公司"_s);
+
+    test::overwritePage(database(), root);
+    const QJsonObject restored = runJson({u"restore"_s, good, u"--yes"_s});
+    EXPECT_TRUE(restored.value(u"safetyCopyDamaged"_s).toBool());
+    EXPECT_TRUE(QFileInfo::exists(restored.value(u"safetyCopy"_s).toString()));
+    test::overwritePage(database(), root);
+    ASSERT_EQ(run({u"restore"_s, good, u"--yes"_s}), 0) << m_stderr.toStdString();
+    EXPECT_EQ(m_stdout.split(u'\n').value(2), u"注意:恢复前的数据库已损坏,安全备份中保存的是损坏的数据库。"_s)
+        << m_stdout.toStdString();
+    EXPECT_NE(runJson({u"options"_s, u"get"_s, u"CompanyName"_s}).value(u"CompanyName"_s), u"改过的公司"_s);
 }
 
 // The busy wait of the settings file bounds the wait from the very first read, opening included.

@@ -58,7 +58,7 @@ TEST_F(BackupOnSqlServer, RestoreBringsBackTheBackedUpRowsAndReturnsToTheDatabas
     backUp();
     db().execute(QStringLiteral("INSERT INTO Orders VALUES (2, N'after the backup')"));
     BackupService service(db(), database());
-    const QString safetyCopy = service.restore(service.inspect(m_file));
+    const QString safetyCopy = service.restore(service.inspect(m_file)).file;
     EXPECT_FALSE(safetyCopy.isEmpty());
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM Orders")), 1);
     Recordset state = db().execute(QStringLiteral("SELECT DB_NAME() AS Current, user_access_desc AS Access "

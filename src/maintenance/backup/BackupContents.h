@@ -21,12 +21,15 @@ struct BackupContents {
     QStringList unexpected;
     bool readingCut = false; // reading the file's contents stopped at its time limit (embedded)
     bool verified = false;
+    // Not checked yet: the restore checks it beside its own work and stops before it commits when
+    // it fails (embedded, read for a restore that asks nothing).
+    bool checkedAtRestore = false;
     QString reason; // why it may not be restored; empty when it may
     // When the backup is of another database than the current one: which (shown in a second
     // question); empty otherwise.
     QString otherDatabase;
 
-    bool restorable() const { return readable && verified && missingTables.isEmpty(); }
+    bool restorable() const { return readable && (verified || checkedAtRestore) && missingTables.isEmpty(); }
 
     // One line per fact, as the restore dialog shows them.
     QStringList lines() const;

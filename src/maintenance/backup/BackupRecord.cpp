@@ -105,6 +105,13 @@ BackupRecord BackupRecord::load(const QString& iniPath, const QString& databaseN
     return record;
 }
 
+QString BackupRecord::loadFile(const QString& iniPath, const QString& databaseName) {
+    const auto read = [&](const QString& key) {
+        return CommonFuncs::ReadIni(databaseName + key, Section, iniPath);
+    };
+    return QDateTime::fromString(read(u".When"_s), TimeFormat).isValid() ? read(u".File"_s) : QString();
+}
+
 QString BackupRecord::besideFile(const QString& backup) {
     return backup + u".qensys.json"_s;
 }

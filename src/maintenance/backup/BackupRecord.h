@@ -37,6 +37,8 @@ struct BackupRecord {
     // reports success; a record that cannot be kept does not undo the backup it describes.
     bool store(const QString& iniPath, const QString& databaseName) const;
     static BackupRecord load(const QString& iniPath, const QString& databaseName);
+    // The file of the stored record alone, "" when there is none.
+    static QString loadFile(const QString& iniPath, const QString& databaseName);
 
     // The record beside a backup file: "<file>.qensys.json", a JSON object of format
     // "qensys-backup-record" (described in the administrator's guide). Written atomically and

@@ -266,10 +266,15 @@ BackupContents BackupService::inspect(const QString& file, Purpose purpose) {
         contents.reason = error.description();
         return contents;
     }
-    if (m_connection.backend() == Connection::Backend::Embedded) {
+    const bool embedded = m_connection.backend() == Connection::Backend::Embedded;
+    if (embedded) {
         readEmbeddedContents(contents, purpose);
     } else if (contents.databaseName.compare(m_database, Qt::CaseInsensitive) != 0) {
         contents.otherDatabase = u"数据库 [%1]"_s.arg(contents.databaseName);
+    }
+    if (embedded && purpose == Purpose::Restore) {
+        contents.checkedAtRestore = true;
+        return contents;
     }
     contents.reason = verificationFailure(contents.file);
     contents.verified = contents.reason.isEmpty();
@@ -325,7 +330,13 @@ QString BackupService::safetyCopyFile(const QString& chosen, const QDateTime& no
     return file;
 }
 
-QString BackupService::restore(const BackupContents& contents) {
+QString BackupService::damagedNote(const BackupRecord& safetyCopy) {
+    return safetyCopy.failure.kind() == FailureKind::Damaged
+               ? u"注意:恢复前的数据库已损坏,安全备份中保存的是损坏的数据库。"_s
+               : QString();
+}
+
+BackupRecord BackupService::restore(const BackupContents& contents) {
     BackupContents checked = contents;
     const bool embedded = m_connection.backend() == Connection::Backend::Embedded;
     if (embedded) {
@@ -344,22 +355,31 @@ QString BackupService::restore(const BackupContents& contents) {
     if (embedded) {
         own = identity();
     }
-    QString safety = safetyCopyFile(checked.file, QDateTime::currentDateTime());
+    BackupRecord copy;
+    copy.file = safetyCopyFile(checked.file, QDateTime::currentDateTime());
+    std::optional<QString> damage;
     {
         const ProgressScope scope(
             m_connection, [this](Connection::ProgressPart part, qint64 done, qint64 total) {
                 report(part == Connection::ProgressPart::SafetyCopy ? Step::SafetyCopy : Step::Restore, done,
                        total);
             });
-        RestoreRunner::run(m_connection, m_database, checked.file, safety);
+        damage = RestoreRunner::run(m_connection, m_database, checked.file, copy.file,
+                                    checked.checkedAtRestore ? RestoreRunner::FileCheck::BesideRestore
+                                                             : RestoreRunner::FileCheck::Done);
     }
-    // The copy is the database as it was, taken under its lock: checking it would check the
-    // database, and a damaged one is what a restore is for. It is kept as it is, unchecked.
-    BackupRecord copy;
+    // The copy is the database as it was, taken under its lock and kept as it is: a damaged
+    // database is what a restore is for.
     copy.when = QDateTime::currentDateTime();
-    copy.file = safety;
-    copy.reason = u"恢复前的数据库原样复制,未校验"_s;
     copy.kind = BackupRecord::Kind::SafetyCopy;
+    if (!damage) {
+        copy.reason = u"恢复前的数据库原样复制,未校验"_s;
+    } else if (damage->isEmpty()) {
+        copy.verified = true;
+    } else {
+        copy.reason = u"恢复前的数据库已损坏"_s;
+        copy.failure = {FailureKind::Damaged, *damage};
+    }
     recordBeside(copy);
     if (own && !own->isEmpty()) {
         try {
@@ -369,7 +389,7 @@ QString BackupService::restore(const BackupContents& contents) {
             // next backup keeps the identity again.
         }
     }
-    return safety;
+    return copy;
 }
 
 } // namespace qensys

@@ -24,7 +24,7 @@ class Connection;
 //   BackupRecord record = service.backUpVerified(file);   // record.verified, record.line()
 //
 //   BackupContents contents = service.inspect(file);      // contents.restorable(), lines()
-//   QString safetyCopy = service.restore(contents);
+//   BackupRecord safetyCopy = service.restore(contents);  // safetyCopy.file
 class BackupService {
 public:
     enum class Step { Backup, Verify, SafetyCopy, Restore };
@@ -72,18 +72,27 @@ public:
     // builds on its own last full backup. Command time-out as backUp.
     BackupRecord backUpCopyOnlyVerified(const QString& file);
 
-    // Whether inspect reads what only a user looks at: the newest business date costs a search
-    // of every date column of the business tables, a full pass where no index leads with it.
+    // Whether inspect serves a user who looks at what the file holds, or a restore that asks
+    // nothing. Only a user looks at the newest business date, which costs a search of every date
+    // column of the business tables; a restore checks the embedded file beside its own work.
     enum class Purpose { Show, Restore };
 
-    // What file holds, verification included; raises nothing for a bad file.
+    // What file holds, verification included (embedded, for a restore: left to the restore,
+    // contents.checkedAtRestore); raises nothing for a bad file.
     BackupContents inspect(const QString& file, Purpose purpose = Purpose::Show);
 
-    // Restores the database from the inspected file: refused unless it is restorable (checked
+    // Restores the database from the inspected file: refused unless it is restorable (read
     // again when the file changed since), then a safety copy of the current database is taken
-    // as it is (also when it is damaged: it is not checked), then the restore runs. Returns the
-    // safety copy's file. A failing safety copy leaves the database as it was.
-    QString restore(const BackupContents& contents);
+    // as it is, then the restore runs; a file left to the restore's check that fails it stops
+    // the restore before it commits. A damaged database is restored too. Returns the safety
+    // copy's record: on the embedded database the copy is checked beside the restore, and
+    // verified false with the reason (damagedNote()) when the database was already damaged. A
+    // failing safety copy leaves the database as it was.
+    BackupRecord restore(const BackupContents& contents);
+
+    // What the result of a restore adds when the safety copy holds a database that was already
+    // damaged; "" otherwise.
+    static QString damagedNote(const BackupRecord& safetyCopy);
 
     // Where a safety copy taken at now goes: embedded, beside the database file; on the
     // server, beside the chosen backup file.

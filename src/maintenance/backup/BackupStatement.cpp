@@ -28,8 +28,10 @@ QString restore(const QString& database, const QString& file) {
            u" WITH REPLACE"_s;
 }
 
-QString restoreKeepingCopy(const QString& database, const QString& file, const QString& safetyCopy) {
-    return restore(database, file) + u", SAFETY_COPY = "_s + unicodeLiteral(safetyCopy);
+QString restoreKeepingCopy(const QString& database, const QString& file, const QString& safetyCopy,
+                           bool checkFile) {
+    return restore(database, file) + u", SAFETY_COPY = "_s + unicodeLiteral(safetyCopy) +
+           (checkFile ? u", CHECKSUM"_s : QString());
 }
 
 QString verifyOnly(const QString& file) {

@@ -13,8 +13,9 @@ QString build(const QString& database, const QString& file, bool direct);
 QString restore(const QString& database, const QString& file);
 
 // The embedded database's RESTORE DATABASE that first copies the database into safetyCopy,
-// under the same lock.
-QString restoreKeepingCopy(const QString& database, const QString& file, const QString& safetyCopy);
+// under the same lock; with checkFile, file is checked beside the restore (WITH CHECKSUM).
+QString restoreKeepingCopy(const QString& database, const QString& file, const QString& safetyCopy,
+                           bool checkFile = false);
 
 // RESTORE VERIFYONLY FROM DISK = N'file': checks that file holds a complete, readable backup.
 QString verifyOnly(const QString& file);

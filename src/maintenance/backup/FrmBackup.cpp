@@ -406,7 +406,7 @@ void FrmBackup::refuseFileName(const QString& text, const QString& reason) {
 bool FrmBackup::backUpNow(const QString& file, HourglassPointer& busy) {
     Connection& connection = HostContext::instance().requireConnection();
     BackupService service(connection, m_dbName);
-    const BackupTarget target = service.prepare(file, BackupRecord::load(m_iniPath, m_dbName).file);
+    const BackupTarget target = service.prepare(file, BackupRecord::loadFile(m_iniPath, m_dbName));
     if (target.needsConsent()) {
         busy.restore();
         if (!Messages::ask(target.question(), u"询问?"_s, MessageAnswer::No)) {

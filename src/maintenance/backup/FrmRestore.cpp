@@ -194,10 +194,14 @@ void FrmRestore::CmdOK_Click() {
     try {
         BackupService service(HostContext::instance().requireConnection(), m_dbName);
         service.setProgress(bar.callback());
-        const QString safetyCopy = service.restore(m_contents);
+        const BackupRecord safetyCopy = service.restore(m_contents);
         bar.finish();
         busy.restore();
-        Messages::information(u"数据库恢复成功!\n恢复前的数据库已备份到:\n"_s + safetyCopy, u"提示!"_s);
+        QString message = u"数据库恢复成功!\n恢复前的数据库已备份到:\n"_s + safetyCopy.file;
+        if (const QString damaged = BackupService::damagedNote(safetyCopy); !damaged.isEmpty()) {
+            message += u'\n' + damaged;
+        }
+        Messages::information(message, u"提示!"_s);
         accept();
     } catch (...) {
         bar.finish();

@@ -21,11 +21,13 @@ constexpr int RestoreTimeout = 3000;
 
 } // namespace
 
-void run(Connection& connection, const QString& database, const QString& file, const QString& safetyCopy) {
+std::optional<QString> run(Connection& connection, const QString& database, const QString& file,
+                           const QString& safetyCopy, FileCheck check) {
     const CommandTimeoutScope timeout(connection, RestoreTimeout);
     if (connection.backend() == Connection::Backend::Embedded) {
-        connection.execute(BackupStatement::restoreKeepingCopy(database, file, safetyCopy));
-        return;
+        Recordset result = connection.execute(BackupStatement::restoreKeepingCopy(
+            database, file, safetyCopy, check == FileCheck::BesideRestore));
+        return result.eof() ? QString() : result.text(u"SafetyCopyDamage"_s);
     }
     const QString restore = BackupStatement::restore(database, file);
     const std::unique_ptr<Connection> master =
@@ -72,6 +74,7 @@ void run(Connection& connection, const QString& database, const QString& file, c
     if (failure) {
         std::rethrow_exception(failure);
     }
+    return std::nullopt;
 }
 
 } // namespace qensys::RestoreRunner

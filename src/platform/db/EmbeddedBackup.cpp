@@ -1,6 +1,7 @@
 #include "platform/db/EmbeddedBackup.h"
 
 #include "platform/db/BackupDevice.h"
+#include "platform/db/DatabaseFileCheck.h"
 #include "platform/db/DatabaseFileCopy.h"
 #include "platform/db/PartialFile.h"
 #include "platform/db/SqliteConnection.h"
@@ -13,6 +14,7 @@
 #include <QSet>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -27,6 +29,10 @@ const QString Source = u"EmbeddedBackup"_s;
 constexpr int ProgressPages = 1024;
 // Virtual machine steps of the integrity check between two progress reports.
 constexpr int CheckSteps = 100000;
+// The page cache of the live database while a restore writes into it, in KiB: each time the
+// cache fills, its pages go to the file and the journal is flushed first; SQLite's default of
+// 2 MiB flushes a 500 MB restore's journal some 600 times, this some 70.
+constexpr int RestoreCacheKiB = 16 * 1024;
 // The permission bits of a copy of a database that is not in a file.
 constexpr mode_t PrivateMode = 0600;
 
@@ -37,6 +43,9 @@ struct Statement {
     QString file;
     // RESTORE ... WITH SAFETY_COPY = N'file': where the database is copied before it is replaced.
     QString safetyCopy;
+    // RESTORE ... WITH CHECKSUM: the file is checked beside the restore, which it stops before it
+    // commits when the file fails.
+    bool checkFile = false;
 };
 
 [[noreturn]] void refuse(const QString& description, const FailureReason& reason = {}) {
@@ -64,12 +73,11 @@ QString unquoted(const QString& literal) {
     return text.replace(u"''"_s, u"'"_s);
 }
 
-// The SAFETY_COPY option among the options of a WITH clause ("" when it has none); raises for a
-// clause that is not a list of options.
-QString safetyCopyOption(const QString& options) {
+// Reads the SAFETY_COPY and CHECKSUM options among the options of a WITH clause into statement;
+// raises for a clause that is not a list of options.
+void readOptions(const QString& options, Statement& statement) {
     static const QRegularExpression option(uR"(\G\s*(\w+)(?:\s*=\s*(N?'(?:[^']|'')*'|[^,\s]+))?\s*(?:,|$))"_s,
                                            QRegularExpression::CaseInsensitiveOption);
-    QString safetyCopy;
     qsizetype at = 0;
     while (at < options.size()) {
         const QRegularExpressionMatch match = option.match(options, at);
@@ -77,11 +85,12 @@ QString safetyCopyOption(const QString& options) {
             refuse(u"Incorrect syntax near '%1'."_s.arg(options.mid(at).simplified().left(60)));
         }
         if (match.captured(1).compare(u"SAFETY_COPY"_s, Qt::CaseInsensitive) == 0) {
-            safetyCopy = unquoted(match.captured(2));
+            statement.safetyCopy = unquoted(match.captured(2));
+        } else if (match.captured(1).compare(u"CHECKSUM"_s, Qt::CaseInsensitive) == 0) {
+            statement.checkFile = true;
         }
         at = match.capturedEnd();
     }
-    return safetyCopy;
 }
 
 // BACKUP DATABASE [name] TO DISK = N'file' ..., RESTORE DATABASE [name] FROM DISK = N'file' ...
@@ -103,8 +112,8 @@ Statement parse(const QString& sql) {
         kind = only == u"VERIFYONLY"_s ? Kind::Verify : Kind::Header;
     }
     // One database per file: the name is not needed to find it.
-    Statement statement{kind, match.captured(4).replace(u"''"_s, u"'"_s),
-                        safetyCopyOption(match.captured(5))};
+    Statement statement{kind, match.captured(4).replace(u"''"_s, u"'"_s), {}, false};
+    readOptions(match.captured(5), statement);
     if (!statement.safetyCopy.isEmpty() && kind != Kind::Restore) {
         refuse(u"Incorrect syntax near 'SAFETY_COPY'."_s);
     }
@@ -183,13 +192,24 @@ public:
     // Takes the destination's write lock without copying a page: SQLite's result code.
     int lock() { return sqlite3_backup_step(m_backup, 0); }
 
-    // Copies every page, reporting progress as it goes, and ends the copy; SQLite's result code
-    // (SQLITE_DONE when complete). A failure leaves the destination as it was.
-    int run(const DatabaseFileCopy::Progress& progress) {
-        int stepped = SQLITE_OK;
-        while ((stepped = sqlite3_backup_step(m_backup, ProgressPages)) == SQLITE_OK) {
-            const qint64 pages = sqlite3_backup_pagecount(m_backup);
-            progress((pages - sqlite3_backup_remaining(m_backup)) * m_pageSize, pages * m_pageSize);
+    // Copies every page, reporting progress as it goes, and ends the copy; beforeCommit, when
+    // given, runs before the step that copies the last pages and commits, and may raise to end the
+    // copy without a commit (the source must stay as it is meanwhile: a read transaction on it).
+    // SQLite's result code (SQLITE_DONE when complete). A failure leaves the destination as it was.
+    int run(const DatabaseFileCopy::Progress& progress, const std::function<void()>& beforeCommit = {}) {
+        int stepped = sqlite3_backup_step(m_backup, 0); // learns the page count
+        while (stepped == SQLITE_OK && sqlite3_backup_remaining(m_backup) > ProgressPages) {
+            stepped = sqlite3_backup_step(m_backup, ProgressPages);
+            if (stepped == SQLITE_OK) {
+                const qint64 pages = sqlite3_backup_pagecount(m_backup);
+                progress((pages - sqlite3_backup_remaining(m_backup)) * m_pageSize, pages * m_pageSize);
+            }
+        }
+        if (stepped == SQLITE_OK) {
+            if (beforeCommit) {
+                beforeCommit();
+            }
+            stepped = sqlite3_backup_step(m_backup, -1);
         }
         const int finished = sqlite3_backup_finish(m_backup);
         m_backup = nullptr;
@@ -236,6 +256,28 @@ QString copyLive(const QString& liveFile, sqlite3* from, const QString& to,
     }
     return DatabaseFileCopy::copy(liveFile, to, progress);
 }
+
+// Gives a connection's page cache another size for the scope's lifetime.
+class CacheSizeScope {
+public:
+    CacheSizeScope(sqlite3* db, int kib) : m_db(db), m_before(pragmaText(db, "PRAGMA cache_size")) {
+        setTo(QString::number(-kib));
+    }
+    ~CacheSizeScope() { setTo(m_before); }
+    CacheSizeScope(const CacheSizeScope&) = delete;
+    CacheSizeScope& operator=(const CacheSizeScope&) = delete;
+
+private:
+    void setTo(const QString& size) {
+        if (!size.isEmpty()) {
+            sqlite3_exec(m_db, ("PRAGMA cache_size = " + size.toLatin1()).constData(), nullptr, nullptr,
+                         nullptr);
+        }
+    }
+
+    sqlite3* m_db;
+    QString m_before;
+};
 
 // Holds a read transaction on the live database for its lifetime (joining the caller's open
 // transaction, if any): no writer can change the file meanwhile.
@@ -416,17 +458,25 @@ Recordset headerOf(const SqliteConnection& connection, const QString& file) {
               missingTables(connection, backup.get()).join(u", "_s)}}};
 }
 
-int reportChecking(void* connection) {
-    static_cast<const Connection*>(connection)->reportProgress(0, 0);
-    return 0;
-}
-
 // The database file itself, under any of its names, is no backup of it: a restore from it would
 // wait for the lock it holds itself.
 void refuseTheDatabaseItself(const QString& liveFile, const QString& file) {
     if (!liveFile.isEmpty() && BackupDevice::sameFile(liveFile, file)) {
         refuse(u"'%1'就是数据库文件本身,不能用来恢复数据库"_s.arg(file));
     }
+}
+
+// Why a backup file failed its check, in the system's words.
+[[noreturn]] void refuseChecked(const QString& file, const FailureReason& reason) {
+    if (reason.kind() == FailureKind::Damaged) {
+        refuse(u"备份文件'%1'已损坏"_s.arg(file), reason);
+    }
+    refuseSource(file, reason);
+}
+
+int reportChecking(void* connection) {
+    static_cast<const Connection*>(connection)->reportProgress(0, 0);
+    return 0;
 }
 
 // SQLite's integrity check without the index-against-table comparison: it reads every page
@@ -439,25 +489,9 @@ void verifyFrom(const SqliteConnection& connection, const QString& file) {
     sqlite3_progress_handler(
         backup.get(), CheckSteps, &reportChecking,
         const_cast<SqliteConnection*>(&connection)); // NOLINT(cppcoreguidelines-pro-type-const-cast)
-    sqlite3_stmt* statement = nullptr;
-    const int prepared = sqlite3_prepare_v2(backup.get(), "PRAGMA quick_check(1)", -1, &statement, nullptr);
-    QString result;
-    FailureReason reason;
-    if (prepared == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
-        result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-        reason = {FailureKind::Damaged, result};
-    } else {
-        reason = FailureReason::ofSqlite(sqlite3_extended_errcode(backup.get()),
-                                         QString::fromUtf8(sqlite3_errmsg(backup.get())));
+    if (const std::optional<FailureReason> failure = DatabaseFileCheck::of(backup.get())) {
+        refuseChecked(file, *failure);
     }
-    sqlite3_finalize(statement);
-    if (result == u"ok"_s) {
-        return;
-    }
-    if (reason.kind() == FailureKind::Damaged) {
-        refuse(u"备份文件'%1'已损坏"_s.arg(file), reason);
-    }
-    refuseSource(file, reason);
 }
 
 // Restores in place through SQLite's own locking: the backup's pages are written into the live
@@ -465,8 +499,10 @@ void verifyFrom(const SqliteConnection& connection, const QString& file) {
 // open waits for the lock and then sees the restored data at its next statement, and a restore
 // killed midway leaves a journal that rolls the database back when it is next opened. A safety
 // copy is taken once that lock is held and before the first page is written: nothing another
-// program commits can fall between the copy and the restore.
-void restoreFrom(SqliteConnection& connection, const Statement& statement) {
+// program commits can fall between the copy and the restore. The copy is checked beside the
+// restore, which a damaged copy does not stop (a damaged database is what a restore is for): the
+// result's SafetyCopyDamage says what the check found, "" when the copy is sound.
+Recordset restoreFrom(SqliteConnection& connection, const Statement& statement) {
     const QString& file = statement.file;
     const QString live = liveFile(connection);
     refuseTheDatabaseItself(live, file);
@@ -474,6 +510,12 @@ void restoreFrom(SqliteConnection& connection, const Statement& statement) {
     if (connection.inTransaction()) {
         refuse(u"无法从备份文件'%1'恢复数据库:数据库还在一个没有结束的事务中"_s.arg(file),
                {FailureKind::Busy, u"the database is in use by an open transaction"_s});
+    }
+    // Reads the file beside the copy and the restore; one that fails stops the restore before it
+    // commits.
+    std::optional<DatabaseFileCheck> fileCheck;
+    if (statement.checkFile) {
+        fileCheck.emplace(file);
     }
     const QString databaseFolder = folderOf(live);
     const bool keepsCopy = !statement.safetyCopy.isEmpty();
@@ -490,10 +532,10 @@ void restoreFrom(SqliteConnection& connection, const Statement& statement) {
                reason);
     };
     // The restore's own failure: the file, then why in the system's words.
-    const auto refuseRestore = [&file](const QString& words) {
-        const FailureReason reason = FailureReason::ofWords(words);
+    const auto refuseFile = [&file](const FailureReason& reason) {
         refuse(u"无法从备份文件'%1'恢复数据库:%2"_s.arg(file, reason.sentence()), reason);
     };
+    const auto refuseRestore = [&](const QString& words) { refuseFile(FailureReason::ofWords(words)); };
     std::unique_ptr<PartialFile> safety;
     if (keepsCopy) {
         safety = std::make_unique<PartialFile>(statement.safetyCopy, copyMode(live), databaseFolder);
@@ -504,19 +546,22 @@ void restoreFrom(SqliteConnection& connection, const Statement& statement) {
     const auto reportCopy = [&connection](qint64 done, qint64 total) {
         connection.reportProgress(done, total, Connection::ProgressPart::SafetyCopy);
     };
-    // Writes the safety copy with copy (the error text, or "") and puts it in place.
-    const auto keepCopy = [&](const std::function<QString()>& copy) {
-        QString error = copy();
-        if (error.isEmpty()) {
-            error = safety->commit();
-        }
-        if (!error.isEmpty()) {
+    // Writes the safety copy with copy, which returns the error text or "".
+    const auto writeCopy = [&](const std::function<QString()>& copy) {
+        if (const QString error = copy(); !error.isEmpty()) {
             refuseCopy(error);
         }
     };
     // A database in memory has no other program to wait for.
     if (keepsCopy && live.isEmpty()) {
-        keepCopy([&] { return copyThroughSqlite(db, safety->path(), reportCopy); });
+        writeCopy([&] { return copyThroughSqlite(db, safety->path(), reportCopy); });
+    }
+    const CacheSizeScope cache(db, RestoreCacheKiB);
+    // The file stays as it is while its pages are written, so the step that commits is known.
+    const ReadLock fileUnchanged(backup.get());
+    if (fileUnchanged.result() != SQLITE_OK) {
+        refuseFile(FailureReason::ofSqlite(fileUnchanged.result(),
+                                           resultText(backup.get(), fileUnchanged.result())));
     }
     PageCopy pages(db, backup.get());
     if (const QString failed = pages.startError(); !failed.isEmpty()) {
@@ -526,7 +571,7 @@ void restoreFrom(SqliteConnection& connection, const Statement& statement) {
         refuseLocked(connection, locked, file);
     }
     if (keepsCopy && !live.isEmpty()) {
-        keepCopy([&] {
+        writeCopy([&] {
             if (!wal) {
                 return DatabaseFileCopy::copy(live, safety->path(), reportCopy);
             }
@@ -536,14 +581,41 @@ void restoreFrom(SqliteConnection& connection, const Statement& statement) {
             return reader ? copyThroughSqlite(reader.get(), safety->path(), reportCopy) : error;
         });
     }
-    const int restored =
-        pages.run([&connection](qint64 done, qint64 total) { connection.reportProgress(done, total); });
+    std::optional<DatabaseFileCheck> copyCheck;
+    if (keepsCopy) {
+        copyCheck.emplace(safety->path());
+    }
+    const auto reportRestore = [&](qint64 done, qint64 total) {
+        if (fileCheck && fileCheck->ended()) {
+            if (const std::optional<FailureReason>& failure = fileCheck->failure()) {
+                refuseFile(*failure);
+            }
+        }
+        connection.reportProgress(done, total);
+    };
+    // The file passed its check and the safety copy is in place before the restore commits.
+    const auto beforeCommit = [&] {
+        if (fileCheck) {
+            if (const std::optional<FailureReason>& failure = fileCheck->failure()) {
+                refuseFile(*failure);
+            }
+        }
+        if (keepsCopy) {
+            writeCopy([&] { return safety->commit(); });
+        }
+    };
+    const int restored = pages.run(reportRestore, beforeCommit);
     if (restored != SQLITE_DONE) {
         if (restored == SQLITE_BUSY || restored == SQLITE_LOCKED) {
             throw connection.lockedError();
         }
         refuseRestore(resultText(db, restored));
     }
+    if (!copyCheck) {
+        return {};
+    }
+    const std::optional<FailureReason>& damage = copyCheck->failure();
+    return {{u"SafetyCopyDamage"_s}, {{damage ? damage->words() : QString()}}};
 }
 
 } // namespace
@@ -561,8 +633,7 @@ Recordset run(SqliteConnection& connection, const QString& sql) {
         backupTo(connection, statement.file);
         break;
     case Kind::Restore:
-        restoreFrom(connection, statement);
-        break;
+        return restoreFrom(connection, statement);
     case Kind::Verify:
         verifyFrom(connection, statement.file);
         break;

@@ -14,9 +14,11 @@ class SqliteConnection;
 // gives DatabaseName (empty: a file does not record it), BackupFinishDate (the file's time),
 // BackupSize and MissingTables (the live tables it lacks, joined by ", "). A restore WITH
 // SAFETY_COPY = N'file' (this backend's own option) first copies the database into that file,
-// under the same write lock as the restore. Backups and copies get the database file's
-// permission bits; the partial files of copies that were killed midway are removed by the next
-// backup or restore.
+// under the same write lock as the restore, and checks the copy beside the restore: its result
+// has one row, SafetyCopyDamage, what the check found wrong with the database as it was ("" when
+// sound). WITH CHECKSUM checks the backup file beside the restore, which a failing file stops
+// before it commits. Backups and copies get the database file's permission bits; the partial
+// files of copies that were killed midway are removed by the next backup or restore.
 namespace EmbeddedBackup {
 // Whether sql is one of those statements.
 bool handles(const QString& sql);

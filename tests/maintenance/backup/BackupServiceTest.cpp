@@ -1,5 +1,6 @@
 #include "maintenance/backup/BackupService.h"
 
+#include "DamagedPage.h"
 #include "QtPrinters.h"
 #include "backup/BackupDialogTest.h"
 #include "maintenance/backup/BackupStatement.h"
@@ -40,16 +41,6 @@ protected:
         EXPECT_TRUE(QFile::copy(m_backup, copy));
         overwritePage(copy, page);
         return copy;
-    }
-
-    static void overwritePage(const QString& databaseFile, int page) {
-        QFile file(databaseFile);
-        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
-        const QByteArray header = file.read(18);
-        const int pageSize =
-            (static_cast<unsigned char>(header[16]) << 8) | static_cast<unsigned char>(header[17]);
-        file.seek(static_cast<qint64>(page - 1) * pageSize);
-        file.write(QByteArray(pageSize, '\x5a'));
     }
 
     QString m_backup;
@@ -247,14 +238,14 @@ TEST_F(BackupServiceTest, RestoreKeepsASafetyCopyThatRestoresLikeAnyBackup) {
     const QString original = company();
     setCompany(connection(), u"备份之后改的"_s);
 
-    const QString safety = service().restore(service().inspect(m_backup));
+    const QString safety = service().restore(service().inspect(m_backup)).file;
     EXPECT_EQ(company(), original);
     const QFileInfo live(connection().filePath());
     EXPECT_EQ(QFileInfo(safety).absolutePath(), live.absolutePath());
     EXPECT_TRUE(QFileInfo(safety).fileName().startsWith(live.completeBaseName() + u"-before-restore-"_s));
 
     // Restored again within the same second: the new safety copy must not take the chosen file's name.
-    const QString second = service().restore(service().inspect(safety));
+    const QString second = service().restore(service().inspect(safety)).file;
     EXPECT_NE(second, safety);
     EXPECT_EQ(company(), u"备份之后改的"_s);
 }
@@ -267,19 +258,18 @@ TEST_F(BackupServiceTest, AnEmptyDatabaseFileCanBeRestoredOver) {
     QFile(emptyFile).open(QIODevice::WriteOnly);
     SqliteConnection empty(emptyFile);
     BackupService backups(empty, u"empty"_s);
-    const QString safety = backups.restore(backups.inspect(m_backup));
+    const QString safety = backups.restore(backups.inspect(m_backup)).file;
     EXPECT_EQ(empty.execute(u"SELECT Data FROM Options WHERE Name = 'CompanyName'"_s).text(u"Data"_s),
               company());
     EXPECT_EQ(QFileInfo(safety).size(), 0);
 }
 
 // A database with a damaged page that still answers queries is what a restore is for: it is
-// restored, and the safety copy keeps it as it was, damage included.
-TEST_F(BackupServiceTest, ADamagedDatabaseIsRestoredAndKeptAsItWas) {
+// restored, the safety copy keeps it as it was, damage included, and the result says so.
+TEST_F(BackupServiceTest, ADamagedDatabaseIsRestoredKeptAsItWasAndSaidToBeDamaged) {
     service().backUp(m_backup);
     const int root = scalar(u"SELECT rootpage FROM sqlite_master WHERE name = 'DictSize'"_s).toInt();
     ASSERT_GT(root, 1);
-    overwritePage(connection().filePath(), root);
     const QString original = company();
     ASSERT_FALSE(original.isEmpty());
     const auto checkOfTheFile = [this] {
@@ -290,15 +280,28 @@ TEST_F(BackupServiceTest, ADamagedDatabaseIsRestoredAndKeptAsItWas) {
             return error.description();
         }
     };
-    ASSERT_NE(checkOfTheFile(), u"ok"_s);
+    // The file checked before the question, or beside a restore that asks none.
+    for (const BackupService::Purpose purpose :
+         {BackupService::Purpose::Show, BackupService::Purpose::Restore}) {
+        SCOPED_TRACE(purpose == BackupService::Purpose::Show ? "shown first" : "restored unasked");
+        overwritePage(connection().filePath(), root);
+        ASSERT_NE(checkOfTheFile(), u"ok"_s);
 
-    const QString safety = service().restore(service().inspect(m_backup));
-    EXPECT_EQ(checkOfTheFile(), u"ok"_s);
-    EXPECT_EQ(company(), original);
-    ASSERT_TRUE(QFileInfo::exists(safety));
-    const BackupRecord kept = service().verify(safety);
-    EXPECT_FALSE(kept.verified);
-    EXPECT_TRUE(kept.reason.contains(u"已损坏"_s)) << kept.reason.toStdString();
+        const BackupRecord safety = service().restore(service().inspect(m_backup, purpose));
+        EXPECT_EQ(checkOfTheFile(), u"ok"_s);
+        EXPECT_EQ(company(), original);
+        ASSERT_TRUE(QFileInfo::exists(safety.file));
+        EXPECT_FALSE(safety.verified);
+        EXPECT_EQ(BackupService::damagedNote(safety),
+                  u"注意:恢复前的数据库已损坏,安全备份中保存的是损坏的数据库。"_s);
+        const BackupRecord kept = service().verify(safety.file);
+        EXPECT_FALSE(kept.verified);
+        EXPECT_TRUE(kept.reason.contains(u"已损坏"_s)) << kept.reason.toStdString();
+    }
+
+    const BackupRecord sound = service().restore(service().inspect(m_backup));
+    EXPECT_TRUE(sound.verified) << sound.reason.toStdString();
+    EXPECT_EQ(BackupService::damagedNote(sound), QString());
 }
 
 TEST_F(BackupServiceTest, AFileThatFailsIsRefusedBeforeAnythingIsCopiedOrReplaced) {
@@ -306,10 +309,16 @@ TEST_F(BackupServiceTest, AFileThatFailsIsRefusedBeforeAnythingIsCopiedOrReplace
     setCompany(connection(), u"备份之后改的"_s);
     const QStringList before = QDir(folder()).entryList(QDir::Files);
 
-    const BackupContents damaged = service().inspect(damagedCopy(3));
-    EXPECT_THROW(service().restore(damaged), ComError);
-    EXPECT_EQ(company(), u"备份之后改的"_s);
-    EXPECT_EQ(QDir(folder()).entryList(QDir::Files).size(), before.size() + 1); // the damaged copy only
+    // Checked before the question, or beside a restore that asks none, which it stops.
+    for (const BackupService::Purpose purpose :
+         {BackupService::Purpose::Show, BackupService::Purpose::Restore}) {
+        SCOPED_TRACE(purpose == BackupService::Purpose::Show ? "shown first" : "restored unasked");
+        const BackupContents damaged = service().inspect(damagedCopy(3), purpose);
+        EXPECT_THROW(service().restore(damaged), ComError);
+        EXPECT_EQ(company(), u"备份之后改的"_s);
+        EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden).size(),
+                  before.size() + 1); // the damaged copy only
+    }
 
     // A file damaged after it was inspected is checked again.
     const BackupContents sound = service().inspect(m_backup);

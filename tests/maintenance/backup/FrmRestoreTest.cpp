@@ -1,3 +1,4 @@
+#include "DamagedPage.h"
 #include "QtPrinters.h"
 #include "backup/BackupDialogTest.h"
 #include "maintenance/backup/BackupProgressBar.h"
@@ -92,6 +93,22 @@ TEST_F(FrmRestoreTest, RestoreBringsBackTheRowsOfTheBackup) {
     ASSERT_TRUE(QFileInfo::exists(safety)) << done.toStdString();
     EXPECT_EQ(restore(safety, MessageAnswer::Yes), QDialog::Accepted);
     EXPECT_EQ(optionValue(), u"changed after the backup"_s);
+}
+
+// A database that was already damaged is restored; the success message says that the safety
+// copy holds it damaged.
+TEST_F(FrmRestoreTest, TheSuccessMessageTellsOfADatabaseThatWasDamaged) {
+    const int root = scalar(u"SELECT rootpage FROM sqlite_master WHERE name = 'DictSize'"_s).toInt();
+    ASSERT_GT(root, 1);
+    overwritePage(connection().filePath(), root);
+
+    EXPECT_EQ(restore(m_backup, MessageAnswer::Yes), QDialog::Accepted);
+    EXPECT_EQ(optionValue(), m_original);
+    const QStringList done = messages().shown().last().text.split(u'\n');
+    ASSERT_EQ(done.size(), 4) << done.join(u'|').toStdString();
+    EXPECT_EQ(done.first(), u"数据库恢复成功!"_s);
+    EXPECT_TRUE(QFileInfo::exists(done.at(2)));
+    EXPECT_EQ(done.last(), u"注意:恢复前的数据库已损坏,安全备份中保存的是损坏的数据库。"_s);
 }
 
 // The host and the dialogs keep the same connection object across the file replacement.

@@ -135,7 +135,7 @@ TEST_F(RestoreOtherProgramTest, NoRowAnotherProgramCommitsFallsBetweenTheSafetyC
     ChildTest writer(u"RestoreOtherProgram.DISABLED_CommitsRows"_s,
                      child({connection().filePath(), u"4000"_s}));
     ASSERT_TRUE(writer.waitFor("writing")) << writer.output().constData();
-    const QString safety = service().restore(service().inspect(m_backup));
+    const QString safety = service().restore(service().inspect(m_backup)).file;
     ASSERT_TRUE(writer.finish()) << writer.output().constData();
 
     const QByteArray output = writer.output();

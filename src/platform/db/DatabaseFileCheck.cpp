@@ -1,0 +1,68 @@
+#include "platform/db/DatabaseFileCheck.h"
+
+#include <QFile>
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace qensys {
+
+namespace {
+
+FailureReason errorOf(sqlite3* db, int rc) {
+    const char* words = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return FailureReason::ofSqlite(db != nullptr ? sqlite3_extended_errcode(db) : rc,
+                                   QString::fromUtf8(words), db != nullptr ? sqlite3_system_errno(db) : 0);
+}
+
+} // namespace
+
+DatabaseFileCheck::DatabaseFileCheck(const QString& file) {
+    const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) {
+        m_failure = errorOf(m_db, rc);
+        return;
+    }
+    m_running = std::async(std::launch::async, [db = m_db] { return of(db); });
+}
+
+DatabaseFileCheck::~DatabaseFileCheck() {
+    if (m_running.valid()) {
+        sqlite3_interrupt(m_db);
+        m_running.wait();
+    }
+    sqlite3_close_v2(m_db);
+}
+
+std::optional<FailureReason> DatabaseFileCheck::of(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    std::optional<FailureReason> failure;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        const QString result =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        if (result != u"ok"_s) {
+            failure = FailureReason(FailureKind::Damaged, result);
+        }
+    } else {
+        failure = errorOf(db, SQLITE_ERROR);
+    }
+    sqlite3_finalize(statement);
+    return failure;
+}
+
+bool DatabaseFileCheck::ended() {
+    if (m_running.valid() && m_running.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        m_failure = m_running.get();
+    }
+    return !m_running.valid();
+}
+
+const std::optional<FailureReason>& DatabaseFileCheck::failure() {
+    if (m_running.valid()) {
+        m_failure = m_running.get();
+    }
+    return m_failure;
+}
+
+} // namespace qensys
