@@ -15,6 +15,8 @@ required_packages=(
     cron # crontab: the scheduled backup where systemd does not run the session
     systemd # systemd-analyze: the tests check the timer units with systemd's own parser
     lintian # Debian's checker of the package, in the install check
+    openssh-client # sftp: the scheduled backup's copies to a server
+    openssh-server # sshd: the copy tests run their own on 127.0.0.1 (the system's service stays off)
 )
 
 # Runs a command as root: directly when this is root, otherwise through sudo.

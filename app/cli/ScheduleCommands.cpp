@@ -5,6 +5,7 @@
 #include "maintenance/schedule/AgentlessSchedule.h"
 #include "maintenance/schedule/BackupJobScript.h"
 #include "maintenance/schedule/BackupSchedule.h"
+#include "maintenance/schedule/CopyDestination.h"
 #include "maintenance/schedule/ScheduledBackup.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
@@ -73,6 +74,12 @@ void show(CommandContext& context) {
     context.output.set(u"log"_s, backup.logPath());
     context.output.set(u"timer"_s, installed->entry.value_or(QString()));
     context.output.line(u"%1;日志: %2"_s.arg(retention.sentence(), backup.logPath()));
+    QJsonArray copies;
+    for (const CopyDestination& destination : backup.destinations()) {
+        copies.append(destination.text);
+        context.output.line(u"异地备份: "_s + destination.text);
+    }
+    context.output.set(u"copyTo"_s, copies);
     context.output.line(installed->entry
                             ? u"%1:\n%2"_s.arg(OsServices::dailyTimer().kind(), *installed->entry)
                             : u"%1 中没有此定时备份,请重新安装。"_s.arg(OsServices::dailyTimer().kind()));
@@ -161,6 +168,31 @@ void remove(CommandContext& context) {
     context.output.line(removed ? u"定时备份已删除。"_s : u"此数据库没有安装定时备份。"_s);
 }
 
+// What a schedule installed from now on copies to; no destination given: none. An installed
+// schedule keeps what it was installed with.
+void copyTo(CommandContext& context) {
+    QStringList destinations;
+    for (const QString& given : context.arguments.positional()) {
+        if (given.contains(u';')) {
+            throw ComError(ErrorNumber::Application, u"异地备份位置 %1 含有分号,无法保存"_s.arg(given),
+                           u"schedule copy-to"_s);
+        }
+        destinations.append(CopyDestination::parse(given.trimmed()).text);
+    }
+    if (!CopyDestination::storeSetting(destinations.join(u';'), context.session.settingsFile())) {
+        throw ComError(ErrorNumber::Application, u"无法写入设置文件: "_s + context.session.settingsFile(),
+                       u"schedule copy-to"_s);
+    }
+    context.output.set(u"copyTo"_s, QJsonArray::fromStringList(destinations));
+    for (const QString& destination : destinations) {
+        context.output.line(u"异地备份: "_s + destination);
+    }
+    if (destinations.isEmpty()) {
+        context.output.line(u"定时备份不再复制到其他位置。"_s);
+    }
+    context.output.line(u"重新安装定时备份(qensys schedule install)后生效。"_s);
+}
+
 // The timer's run names its schedule; the database is the one in the schedule's file.
 void chooseScheduledDatabase(const ParsedArguments& arguments, SessionOptions& options) {
     if (!arguments.isSet(u"task"_s)) {
@@ -228,6 +260,12 @@ void run(CommandContext& context) {
             }
             backups.backUp(file, BackupRecord::Kind::Scheduled);
         },
+        [&](const QString& copy) {
+            // A copy in a folder gets the check its backup got.
+            return BackupService(context.session.connection(), HostContext::instance().DBName)
+                .verify(copy)
+                .reason;
+        },
         [&](const QString& file, const QString& original) {
             BackupDrill::Outcome outcome = DatabaseBackup(context.session, false).drill(file, original);
             drills.append(report(context, outcome));
@@ -272,10 +310,18 @@ QList<Command> scheduleCommands() {
           0,
           0},
          install},
+        {{u"schedule copy-to"_s,
+          u"[DESTINATION...]"_s,
+          u"设置定时备份的异地备份位置(文件夹或 sftp://用户@主机[:端口]/路径),重新安装后生效;不给位置则不再复制。"_s,
+          {},
+          0,
+          100},
+         copyTo,
+         false},
         {{u"schedule remove"_s, {}, u"删除此数据库的定时备份。"_s, {}, 0, 0}, remove, false},
         {{u"schedule run"_s,
           {},
-          u"定时器每天调用:今天是执行日时备份到带日期时间的新文件,按保留规则删除旧的。"_s,
+          u"定时器每天调用:今天是执行日时备份到带日期时间的新文件,按保留规则删除旧的,再复制到异地备份位置。"_s,
           {{u"task"_s, u"NAME"_s, u"定时器安装的定时备份:数据库连接从其设置文件读取,代替 --db 和 --odbc"_s}},
           0,
           0},

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDialog>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTimeEdit>
 
@@ -52,6 +53,12 @@ void shootScheduleKinds(QDialog& dialog, ScreenshotRunner& runner) {
         kind->setCurrentIndex(index);
         QCoreApplication::processEvents();
         runner.save(dialog, u"code-50-schedule-"_s + names.at(index));
+    }
+    if (auto* copies = control<QLineEdit>(dialog, u"TxtCopyTo"_s)) {
+        copies->setText(u"/mnt/usb/backup;sftp://backup@nas.example.com:2222/srv/backup/trel63"_s);
+        copies->setCursorPosition(0);
+        QCoreApplication::processEvents();
+        runner.save(dialog, u"code-50-copies"_s);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "maintenance/schedule/AgentlessSchedule.h"
 #include "maintenance/schedule/BackupJobScript.h"
 #include "maintenance/schedule/BackupSchedule.h"
+#include "maintenance/schedule/CopyDestinationsLine.h"
 #include "maintenance/schedule/InstalledScheduleLine.h"
 #include "maintenance/schedule/ScheduleSummaryPanel.h"
 #include "platform/db/Connection.h"
@@ -125,6 +126,7 @@ FrmBackup::FrmBackup(QWidget* parent) : QDialog(parent) {
     m_result->showRecord(BackupRecord::load(m_iniPath, m_dbName));
     m_protection->refresh();
     m_installedSchedule->refresh();
+    m_copyTo->load(m_iniPath);
 }
 
 QWidget* FrmBackup::buildDailyFrame() {
@@ -286,11 +288,17 @@ void FrmBackup::buildForm() {
     m_installedSchedule->setSizePolicy(keepPlace);
     m_installedSchedule->setVisible(false);
     connect(OptBackup[1], &QRadioButton::toggled, m_installedSchedule, &QWidget::setVisible);
+    // Where a scheduled backup also copies to: a setting of the schedule, beside the plan.
+    m_copyTo = new CopyDestinationsLine;
+    m_copyTo->setSizePolicy(keepPlace);
+    m_copyTo->setVisible(false);
+    connect(OptBackup[1], &QRadioButton::toggled, m_copyTo, &QWidget::setVisible);
 
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(tabs);
     outer->addWidget(m_scheduleSummary);
     outer->addWidget(m_installedSchedule);
+    outer->addWidget(m_copyTo);
     outer->addLayout(rightAlignedRow({CmdOK, CmdCancel}));
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -456,10 +464,17 @@ void FrmBackup::CmdOK_Click() {
     HourglassPointer busy;
     try {
         SaveOption();
+        m_copyTo->save(m_iniPath);
         if (OptBackup[1]->isChecked()) {
             if (const QString never = noRunReason(); !never.isEmpty()) {
                 busy.restore();
                 Messages::information(never, u"提示!"_s);
+                return;
+            }
+            if (const QString wrong = m_copyTo->problem(); !wrong.isEmpty()) {
+                busy.restore();
+                Messages::information(wrong, u"提示!"_s);
+                m_copyTo->box()->setFocus();
                 return;
             }
             installSchedule();

@@ -17,6 +17,7 @@ class QTimeEdit;
 namespace qensys {
 
 class BackupResultLine;
+class CopyDestinationsLine;
 class ComError;
 class HourglassPointer;
 class InstalledScheduleLine;
@@ -80,6 +81,7 @@ private:
     QPushButton* CmdCancel = nullptr;
     ScheduleSummaryPanel* m_scheduleSummary = nullptr;
     InstalledScheduleLine* m_installedSchedule = nullptr;
+    CopyDestinationsLine* m_copyTo = nullptr;
 };
 
 } // namespace qensys

@@ -65,14 +65,13 @@ QList<BackupRetention::DatedFile> BackupRotation::files() const {
     return result;
 }
 
-QStringList BackupRotation::rotate(const BackupRetention& retention, const QString& written,
-                                   const QDateTime& now) const {
+QList<BackupRetention::DatedFile> BackupRotation::othersOf(const QString& written) const {
     const std::optional<BackupRecord> own = BackupRecord::readBeside(written);
     if (!own || own->database.isEmpty()) {
         return {}; // which database this is cannot be told: nothing is known to be its own
     }
     const QString writtenPath = QFileInfo(written).absoluteFilePath();
-    QList<BackupRetention::DatedFile> ours{{writtenPath, now}};
+    QList<BackupRetention::DatedFile> ours;
     for (const BackupRetention::DatedFile& dated : files()) {
         const QFileInfo info(dated.file);
         const std::optional<BackupRecord> record = BackupRecord::readBeside(dated.file);
@@ -82,6 +81,22 @@ QStringList BackupRotation::rotate(const BackupRetention& retention, const QStri
             ours.append(dated);
         }
     }
+    return ours;
+}
+
+std::optional<QDateTime> BackupRotation::stampOf(const QString& fileName) const {
+    const QRegularExpressionMatch match = m_stamped.match(fileName);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    return QDateTime::fromString(match.captured(1), StampFormat);
+}
+
+QStringList BackupRotation::rotate(const BackupRetention& retention, const QString& written,
+                                   const QDateTime& now) const {
+    const QString writtenPath = QFileInfo(written).absoluteFilePath();
+    QList<BackupRetention::DatedFile> ours{{writtenPath, now}};
+    ours.append(othersOf(written));
     QStringList deleted;
     for (const QString& expired : retention.expired(ours, now, writtenPath)) {
         if (QFile::remove(expired)) {

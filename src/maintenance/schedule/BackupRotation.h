@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace qensys {
 
@@ -27,6 +28,11 @@ public:
     // says it was written by a scheduled run of the same database as written and it is still the
     // file recorded; nothing else named like one is touched. Returns the files deleted.
     QStringList rotate(const BackupRetention& retention, const QString& written, const QDateTime& now) const;
+    // This database's scheduled backups in the folder besides written, as rotate counts them,
+    // oldest first; none when written's record does not tell its database.
+    QList<BackupRetention::DatedFile> othersOf(const QString& written) const;
+    // The time in a file name of this rotation's, or nullopt for any other name.
+    std::optional<QDateTime> stampOf(const QString& fileName) const;
 
 private:
     // Regular files named like this rotation's in the configured file's folder, oldest first by

@@ -1,7 +1,9 @@
 #include "maintenance/schedule/ScheduledBackup.h"
 
+#include "maintenance/schedule/BackupCopies.h"
 #include "maintenance/schedule/BackupRotation.h"
 #include "maintenance/schedule/BackupSchedule.h"
+#include "maintenance/schedule/FolderCopyTarget.h"
 #include "maintenance/schedule/ProtectionJournal.h"
 #include "platform/error/ComError.h"
 #include "platform/os/DailyTimer.h"
@@ -24,6 +26,8 @@ namespace {
 const QString Source = u"ScheduledBackup"_s;
 const QString ScheduleSection = u"Schedule"_s;
 constexpr int DefaultDrillDays = 7;
+const QString CopySection = u"ScheduledBackup"_s;
+const QString CopyKey = u"CopyTo"_s;
 
 QString& programOverride() {
     static QString path;
@@ -178,6 +182,8 @@ void ScheduledBackup::install(const BackupSettings& settings, const QDate& insta
         throw ComError(ErrorNumber::Application, u"找不到命令行程序 %1,不能安装定时备份。"_s.arg(programPath),
                        Source);
     }
+    const QString copyTo = CopyDestination::setting(m_appPath + u"Setting.ini"_s);
+    CopyDestination::parseList(copyTo); // a destination that cannot be one is refused here, not at night
     const QString path = settingsPath();
     const BackupRetention retention = retentionToInstall();
     const std::optional<QByteArray> before = readFile(path);
@@ -192,7 +198,7 @@ void ScheduledBackup::install(const BackupSettings& settings, const QDate& insta
         writeSchedule(BackendKey,
                       m_backend == Connection::Backend::SqlServer ? SqlServerBackend : EmbeddedBackend, path);
         writeSchedule(ConnectionKey, m_location, path);
-        if (!retention.write(path)) {
+        if (!retention.write(path) || !CommonFuncs::WriteIni(copyTo, CopyKey, CopySection, path)) {
             throw ComError(ErrorNumber::Application, u"无法写入设置文件: %1"_s.arg(path), Source);
         }
         m_timer.install({taskName(), settings.StartTime, command(programPath),
@@ -255,6 +261,13 @@ QString ScheduledBackup::status(const QDateTime& now) const {
                                         : u"下次执行: "_s + runs.first().toString(u"yyyy-MM-dd HH:mm:ss"_s);
     QStringList lines{u"已安装的定时备份(%1): %2"_s.arg(m_timer.kind(), plan.summary()),
                       u"备份文件: %1  %2"_s.arg(schedule->settings.BackupFile.trimmed(), next)};
+    QStringList copies;
+    for (const CopyDestination& destination : destinations()) {
+        copies.append(destination.text);
+    }
+    if (!copies.isEmpty()) {
+        lines.append(u"异地备份: "_s + copies.join(u"; "_s));
+    }
     if (const QString inactive = m_timer.inactiveReason(); !inactive.isEmpty()) {
         lines.append(inactive);
     }
@@ -270,19 +283,15 @@ int ScheduledBackup::drillDays() const {
 }
 
 QStringList ScheduledBackup::folderCopiesOf(const QString& backup) const {
-    QString copyTo = CommonFuncs::ReadIni(u"CopyTo"_s, u"ScheduledBackup"_s, installedPath());
-    if (copyTo.trimmed().isEmpty()) {
-        copyTo = CommonFuncs::ReadIni(u"CopyTo"_s, u"ScheduledBackup"_s, m_appPath + u"Setting.ini"_s);
-    }
     QStringList copies;
-    for (const QString& destination : copyTo.split(u';')) {
-        const QString folder = destination.trimmed();
-        if (folder.isEmpty() || folder.contains(u"://"_s)) {
+    for (const CopyDestination& destination : destinations()) {
+        if (destination.kind != CopyDestination::Kind::Folder) {
             continue;
         }
-        const QString copy = QDir(folder).filePath(QFileInfo(backup).fileName());
-        if (QFileInfo(copy).isFile() && !QFileInfo(copy).isSymLink() &&
-            QFileInfo(copy).absoluteFilePath() != QFileInfo(backup).absoluteFilePath()) {
+        const QString copy = FolderCopyTarget(destination.folder, backup, {}).place(backup);
+        const QFileInfo info(copy);
+        if (info.isFile() && !info.isSymLink() &&
+            info.absoluteFilePath() != QFileInfo(backup).absoluteFilePath()) {
             copies.append(copy);
         }
     }
@@ -315,8 +324,12 @@ BackupDrill::Outcome ScheduledBackup::drillAll(const QString& backup, const Dril
     return all;
 }
 
+QList<CopyDestination> ScheduledBackup::destinations() const {
+    return CopyDestination::parseList(CommonFuncs::ReadIni(CopyKey, CopySection, settingsPath()));
+}
+
 ScheduledBackup::RunResult ScheduledBackup::run(const QDateTime& now, const BackUp& backUp,
-                                                const Drill& drill) const {
+                                                const CopyTarget::Check& check, const Drill& drill) const {
     const std::optional<Installed> schedule = installed();
     if (!schedule) {
         throw ComError(ErrorNumber::Application, u"此数据库没有安装定时备份。"_s, Source);
@@ -339,14 +352,53 @@ ScheduledBackup::RunResult ScheduledBackup::run(const QDateTime& now, const Back
     const QFileInfo written(file);
     log(now, file, written.exists() ? QString::number(written.size()) : u"-"_s, u"成功"_s);
     rotation.rotate(retention(), file, now);
+    // A copy that failed is retried at the next run; the drill still proves today's backup.
+    QStringList failures;
+    try {
+        copy(now, schedule->settings.BackupFile.trimmed(), file, check);
+    } catch (const ComError& error) {
+        failures.append(error.description());
+    }
     const QDateTime last = lastDrill().when;
     // A last drill in the future is one of a clock that was wrong: it proves nothing now.
     if (drill && drillDays() > 0 && (!last.isValid() || last > now || last.daysTo(now) >= drillDays())) {
         if (const BackupDrill::Outcome drilled = drillAll(file, drill, true); !drilled.ok) {
-            throw ComError(ErrorNumber::Application, u"备份成功,但恢复演练失败: "_s + drilled.reason, Source);
+            failures.append(u"备份成功,但恢复演练失败: "_s + drilled.reason);
         }
     }
+    if (!failures.isEmpty()) {
+        throw ComError(ErrorNumber::Application, failures.join(u'\n'), Source);
+    }
     return RunResult::Done;
+}
+
+void ScheduledBackup::copy(const QDateTime& now, const QString& configuredFile, const QString& written,
+                           const CopyTarget::Check& check) const {
+    QStringList files;
+    for (const BackupRetention::DatedFile& kept : BackupRotation(configuredFile).othersOf(written)) {
+        files.append(kept.file);
+    }
+    files.append(written);
+    const BackupCopies copies(destinations(), configuredFile, m_appPath + taskName() + u".copies.json"_s,
+                              check);
+    ProtectionJournal journal(*this);
+    QStringList failures;
+    for (const BackupCopies::Outcome& outcome : copies.copy(files, retention(), now)) {
+        for (qsizetype i = 0; i < outcome.copied.size(); ++i) {
+            log(now, outcome.places.at(i), QString::number(QFileInfo(outcome.copied.at(i)).size()),
+                u"已复制到 "_s + outcome.destination);
+        }
+        journal.recordCopy(outcome.destination,
+                           {now, outcome.ok, QFileInfo(outcome.place).fileName(), outcome.reason});
+        if (!outcome.ok) {
+            log(now, outcome.place, u"-"_s, u"复制到 %1 失败: %2"_s.arg(outcome.destination, outcome.reason));
+            failures.append(u"%1(%2)"_s.arg(outcome.destination, outcome.reason));
+        }
+    }
+    if (!failures.isEmpty()) {
+        throw ComError(ErrorNumber::Application,
+                       u"备份成功,但复制到以下位置失败,下次执行时重试:"_s + failures.join(u';'), Source);
+    }
 }
 
 void ScheduledBackup::log(const QDateTime& when, const QString& file, const QString& size,

@@ -3,6 +3,8 @@
 #include "maintenance/backup/BackupDrill.h"
 #include "maintenance/backup/BackupSettings.h"
 #include "maintenance/schedule/BackupRetention.h"
+#include "maintenance/schedule/CopyDestination.h"
+#include "maintenance/schedule/CopyTarget.h"
 #include "platform/db/Connection.h"
 
 #include <QDateTime>
@@ -59,11 +61,17 @@ public:
     // The timer's daily call: when the installed schedule runs today, backs up to a new file
     // (never over an existing one), keeps the newest of this database's scheduled backups (see
     // BackupRotation::rotate), logs the run and records it in the ProtectionJournal (also a
-    // failed one, which then raises). drill, when given, then runs as drillAll does on the file
-    // just written once the last drill is drillDays() old; a failed drill raises after the backup
-    // has been kept.
+    // failed one, which then raises). Then copies to the installed destinations (see
+    // BackupCopies), checking a copy in a folder with check, and logs and records each. drill,
+    // when given, then runs as drillAll does on the file just written once the last drill is
+    // drillDays() old. A copy or a drill that failed raises once all were tried, the backup kept.
     using Drill = std::function<BackupDrill::Outcome(const QString& file, const QString& original)>;
-    RunResult run(const QDateTime& now, const BackUp& backUp, const Drill& drill = {}) const;
+    RunResult run(const QDateTime& now, const BackUp& backUp, const CopyTarget::Check& check = {},
+                  const Drill& drill = {}) const;
+
+    // The destinations the installed schedule copies to; taken at install from Setting.ini,
+    // section "ScheduledBackup", key "CopyTo".
+    QList<CopyDestination> destinations() const;
 
     // Drills backup and, withCopies, in turn its copy at each folder destination (see
     // folderCopiesOf); logs each outcome and records them in the ProtectionJournal as one drill,
@@ -74,9 +82,8 @@ public:
     // Setting.ini, section "ScheduledBackup", key "DrillDays": days between the scheduled run's
     // drills, 0 for none; 7 when not a whole number >= 0.
     int drillDays() const;
-    // The copies of backup in the folder destinations of "CopyTo" (destinations separated by
-    // ";") in section "ScheduledBackup" of the installed schedule's file, else of Setting.ini,
-    // that are there; a destination of another kind (sftp://...) is left to its own checks.
+    // The copies of backup that are there in the installed folder destinations; a destination
+    // of another kind (sftp://...) has the checks of its copy.
     QStringList folderCopiesOf(const QString& backup) const;
 
     QString taskName() const;
@@ -102,6 +109,8 @@ private:
     QString pathOf(const QString& task) const;
     QStringList command(const QString& program) const;
     void log(const QDateTime& when, const QString& file, const QString& size, const QString& result) const;
+    void copy(const QDateTime& now, const QString& configuredFile, const QString& written,
+              const CopyTarget::Check& check) const;
 
     QString m_appPath;
     Connection::Backend m_backend;

@@ -3,6 +3,7 @@
 #include "maintenance/backup/BackupRecord.h"
 #include "maintenance/backup/BackupService.h"
 #include "maintenance/backup/ProtectionStatusLine.h"
+#include "maintenance/schedule/ProtectionJournal.h"
 #include "maintenance/schedule/ScheduleSummaryPanel.h"
 #include "maintenance/schedule/ScheduledBackup.h"
 #include "platform/db/RecordingConnection.h"
@@ -398,6 +399,46 @@ TEST_F(FrmBackupTest, ScheduledBackupOnTheEmbeddedDatabaseInstallsAnOperatingSys
     ScheduledBackup::setProgram({});
 }
 
+// Where the copies go is set beside the plan, shown for a scheduled backup only, kept in
+// Setting.ini and taken into the schedule installed; a destination that cannot be one is
+// refused with the reason, and nothing is installed.
+TEST_F(FrmBackupTest, CopyDestinationsAreSetBesideThePlanAndTakenIntoTheSchedule) {
+    auto timer = std::make_unique<FakeDailyTimer>();
+    FakeDailyTimer& tasks = *timer;
+    OsServices::setDailyTimer(std::move(timer));
+    ScheduledBackup::setProgram(QCoreApplication::applicationFilePath());
+    const QString file = folder() + u"job.bak"_s;
+
+    backUp(file, true, [](QDialog& dialog) {
+        auto* box = control<QLineEdit>(dialog, u"TxtCopyTo"_s);
+        EXPECT_TRUE(box->isVisibleTo(&dialog));
+        control<QRadioButton>(dialog, u"OptBackup_0"_s)->setChecked(true);
+        EXPECT_FALSE(box->isVisibleTo(&dialog));
+        control<QRadioButton>(dialog, u"OptBackup_1"_s)->setChecked(true);
+        setText(dialog, u"TxtCopyTo"_s, u"sftp://nas/srv"_s);
+    });
+    expectLastMessage(u"异地备份位置 sftp://nas/srv 无效"_s, u"提示!"_s, MessageIcon::Information);
+    EXPECT_TRUE(tasks.tasks.empty());
+
+    const QString destinations = folder() + u"usb 1;sftp://backup@nas:2222/srv/bak"_s;
+    backUp(file, true, [&](QDialog& dialog) {
+        EXPECT_EQ(control<QLineEdit>(dialog, u"TxtCopyTo"_s)->text(), u"sftp://nas/srv"_s);
+        setText(dialog, u"TxtCopyTo"_s, destinations);
+    });
+    expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
+    ASSERT_EQ(tasks.tasks.size(), 1U);
+    EXPECT_EQ(CommonFuncs::ReadIni(u"CopyTo"_s, u"ScheduledBackup"_s, iniPath()), destinations);
+    const ScheduledBackup installed(folder(), connection().backend(), connection().location(),
+                                    OsServices::dailyTimer());
+    const QList<CopyDestination> copies = installed.destinations();
+    ASSERT_EQ(copies.size(), 2);
+    EXPECT_EQ(copies.at(0).folder, folder() + u"usb 1"_s);
+    EXPECT_EQ(copies.at(1).host, u"nas"_s);
+
+    OsServices::setDailyTimer(nullptr);
+    ScheduledBackup::setProgram({});
+}
+
 TEST_F(FrmBackupTest, SqlServerWithoutAgentOffersTheTimerBeforeInstallingTheJob) {
     auto timer = std::make_unique<FakeDailyTimer>();
     FakeDailyTimer& tasks = *timer;
@@ -705,6 +746,37 @@ TEST_F(FrmBackupTest, TheProtectionStatusSitsUnderTheLastBackupInItsLevelsColour
     EXPECT_EQ(before.second, ProtectionStatusLine::colourOf(ProtectionStatus::Level::Critical));
     EXPECT_EQ(after.first, u"保护状态: 警告:此数据库没有安装定时备份"_s);
     EXPECT_EQ(after.second, ProtectionStatusLine::colourOf(ProtectionStatus::Level::Warning));
+}
+
+// A scheduled run backed up but could not copy to its destination: the dialog says so in the
+// warning's colour.
+TEST_F(FrmBackupTest, TheProtectionStatusNamesTheDestinationACopyFailedAt) {
+    OsServices::setDailyTimer(std::make_unique<FakeDailyTimer>());
+    ScheduledBackup::setProgram(QCoreApplication::applicationFilePath());
+    const QString usb = folder() + u"usb disk"_s;
+    ASSERT_TRUE(CommonFuncs::WriteIni(usb, u"CopyTo"_s, u"ScheduledBackup"_s, iniPath()));
+    backUp(folder() + u"nightly.bak"_s, true);
+    expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
+    const ScheduledBackup schedule(folder(), Connection::Backend::Embedded, connection().location(),
+                                   OsServices::dailyTimer());
+    const QString written = folder() + u"nightly_run.bak"_s;
+    QFile backup(written);
+    ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
+    backup.close();
+    const QDateTime now = QDateTime::currentDateTime();
+    ProtectionJournal journal(schedule);
+    ASSERT_TRUE(journal.recordRun({now, true, written, {}}));
+    ASSERT_TRUE(journal.recordCopy(usb, {now, false, u"nightly_run.bak"_s, u"权限不够"_s}));
+
+    open(trelSysDataBackup, [&](QDialog& dialog) {
+        const QLabel* status = control<QLabel>(dialog, u"LblProtectionStatus"_s);
+        EXPECT_EQ(status->text(), u"保护状态: 警告:复制到 %1 失败(%2): 权限不够"_s.arg(
+                                      usb, now.toString(u"yyyy-MM-dd HH:mm:ss"_s)));
+        EXPECT_EQ(status->palette().color(QPalette::WindowText),
+                  ProtectionStatusLine::colourOf(ProtectionStatus::Level::Warning));
+    });
+    OsServices::setDailyTimer(nullptr);
+    ScheduledBackup::setProgram({});
 }
 
 TEST_F(FrmBackupTest, AFailedVerificationIsAnErrorAndNotASuccess) {

@@ -1,8 +1,10 @@
 #include "maintenance/schedule/ScheduledBackup.h"
 
 #include "QtPrinters.h"
+#include "SshServer.h"
 #include "maintenance/backup/BackupRecord.h"
 #include "maintenance/schedule/BackupRotation.h"
+#include "maintenance/schedule/CopyDestination.h"
 #include "maintenance/schedule/ProtectionJournal.h"
 #include "platform/services/CommonFuncs.h"
 #include "schedule/FakeDailyTimer.h"
@@ -373,6 +375,202 @@ TEST_F(ScheduledBackupTest, RunsOnlyOnRunDaysKeepsTheNewestFilesAndLogsEachRun) 
     EXPECT_EQ(backups().size(), 2);
 }
 
+// The copies in a folder with an awkward name: each checked under its temporary name, then
+// named as its backup with the backup's record beside it, and rotated there as at home without
+// touching what this system did not write there.
+TEST_F(ScheduledBackupTest, CopiesToAFolderAreCheckedAndRotatedThereLikeTheBackups) {
+    const QString folder = m_dir.filePath(u"copy to 'a' \"b\" 100%d #1"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString ini = app() + u"Setting.ini"_s;
+    ASSERT_TRUE(CommonFuncs::WriteIni(u"2"_s, u"Keep"_s, u"ScheduledBackup"_s, ini));
+    ASSERT_TRUE(CopyDestination::storeSetting(u" ; "_s + folder + u" ;"_s, ini));
+    schedule().install(m_settings, QDate(2027, 1, 1), QCoreApplication::applicationFilePath());
+    ASSERT_EQ(schedule().destinations().size(), 1);
+    // Another database's copy and a user's file, both named like this schedule's.
+    writeBackup(folder + u"/prod_20270101-023000.bak"_s, u"test"_s);
+    QFile users(folder + u"/prod_20270102-023000.bak"_s);
+    ASSERT_TRUE(users.open(QIODevice::WriteOnly));
+    users.write("mine");
+    users.close();
+
+    QStringList written;
+    QStringList checked;
+    const CopyTarget::Check check = [&](const QString& file) {
+        checked.append(QFileInfo(file).fileName());
+        EXPECT_TRUE(QFileInfo(file).isFile());
+        return QString();
+    };
+    for (const QDate day : {QDate(2027, 1, 4), QDate(2027, 1, 11), QDate(2027, 1, 18)}) {
+        ASSERT_EQ(schedule().run(QDateTime(day, QTime(2, 30)), writer(written), check),
+                  ScheduledBackup::RunResult::Done);
+    }
+
+    ASSERT_EQ(checked.size(), 3);
+    EXPECT_TRUE(checked.first().startsWith(u"prod_20270104-023000.bak.partial-"_s))
+        << checked.first().toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{u"prod_20270101-023000.bak"_s, u"prod_20270101-023000.bak.qensys.json"_s,
+                           u"prod_20270102-023000.bak"_s, u"prod_20270111-023000.bak"_s,
+                           u"prod_20270111-023000.bak.qensys.json"_s, u"prod_20270118-023000.bak"_s,
+                           u"prod_20270118-023000.bak.qensys.json"_s}));
+    const QString copy = folder + u"/prod_20270118-023000.bak"_s;
+    const std::optional<BackupRecord> record = BackupRecord::readBeside(copy);
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->describes(QFileInfo(copy)));
+    EXPECT_EQ(record->kind, BackupRecord::Kind::Scheduled);
+    EXPECT_EQ(logLines().last(), u"2027-01-18 02:30:00\t"_s + copy + u"\t5\t已复制到 "_s + folder);
+}
+
+TEST_F(ScheduledBackupTest, AFailedCopyKeepsTheBackupAndIsRetriedWithEveryFileStillMissing) {
+    const QString folder = m_dir.filePath(u"usb"_s);
+    ASSERT_TRUE(CopyDestination::storeSetting(folder, app() + u"Setting.ini"_s));
+    schedule().install(m_settings, QDate(2027, 1, 1), QCoreApplication::applicationFilePath());
+    QStringList written;
+    QString damaged;
+    const CopyTarget::Check check = [&](const QString&) { return damaged; };
+
+    // The disk is not there: its mount point is not written into.
+    try {
+        schedule().run(QDateTime(QDate(2027, 1, 4), QTime(2, 30)), writer(written), check);
+        FAIL() << "no failure";
+    } catch (const ComError& error) {
+        EXPECT_TRUE(error.description().startsWith(u"备份成功,但复制到以下位置失败"_s))
+            << error.description().toStdString();
+        EXPECT_TRUE(error.description().contains(folder)) << error.description().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(logLines().last().contains(u"复制到 "_s + folder + u" 失败: "_s))
+        << logLines().last().toStdString();
+    // A copy that fails its check never gets the backup's name.
+    ASSERT_TRUE(QDir().mkpath(folder));
+    damaged = u"damaged"_s;
+    EXPECT_THROW(schedule().run(QDateTime(QDate(2027, 1, 11), QTime(2, 30)), writer(written), check),
+                 ComError);
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    damaged.clear();
+    // A file of that name that this system did not write is not replaced: it fails that copy.
+    QFile users(folder + u"/prod_20270104-023000.bak"_s);
+    ASSERT_TRUE(users.open(QIODevice::WriteOnly));
+    users.write("mine");
+    users.close();
+    EXPECT_THROW(schedule().run(QDateTime(QDate(2027, 1, 18), QTime(2, 30)), writer(written), check),
+                 ComError);
+    ASSERT_TRUE(users.open(QIODevice::ReadOnly));
+    EXPECT_EQ(users.readAll(), "mine");
+    users.close();
+    ASSERT_TRUE(QFile::remove(users.fileName()));
+
+    schedule().run(QDateTime(QDate(2027, 1, 25), QTime(2, 30)), writer(written), check);
+    EXPECT_EQ(QDir(folder).entryList({u"*.bak"_s}, QDir::Files), backups());
+    EXPECT_EQ(backups().size(), 4);
+    const ProtectionJournal::State state = ProtectionJournal(schedule()).read();
+    const ProtectionJournal::Track copies = state.copies.value(folder);
+    ASSERT_TRUE(copies.lastGood && copies.lastFailure);
+    EXPECT_EQ(copies.lastGood->file, u"prod_20270125-023000.bak"_s);
+    EXPECT_EQ(copies.lastFailure->when, QDateTime(QDate(2027, 1, 18), QTime(2, 30)));
+    EXPECT_TRUE(copies.lastFailure->reason.contains(u"没有覆盖"_s))
+        << copies.lastFailure->reason.toStdString();
+}
+
+// Through the system's sftp to a real server: each copy renamed once complete, its size
+// compared, its record beside it, and rotated there among this system's copies only; a file
+// there of the same name that this system did not write stays as it is.
+TEST_F(ScheduledBackupTest, CopiesToAServerAreCheckedAndRotatedThereAmongThisSystemsOnly) {
+    const SshServer server;
+    if (server.notInstalled()) {
+        GTEST_SKIP() << server.problem().toStdString();
+    }
+    ASSERT_TRUE(server.problem().isEmpty()) << server.problem().toStdString();
+    const QString remote = server.folder(u"srv/bak 'x' \"y\" 100%d #1"_s);
+    const QString ini = app() + u"Setting.ini"_s;
+    ASSERT_TRUE(CommonFuncs::WriteIni(u"2"_s, u"Keep"_s, u"ScheduledBackup"_s, ini));
+    ASSERT_TRUE(CopyDestination::storeSetting(server.url(remote), ini));
+    schedule().install(m_settings, QDate(2027, 1, 1), QCoreApplication::applicationFilePath());
+    QFile users(remote + u"/prod_20270102-023000.bak"_s);
+    ASSERT_TRUE(users.open(QIODevice::WriteOnly));
+    users.write("12345"); // as large as this test's backups
+    users.close();
+
+    QStringList written;
+    for (const QDate day : {QDate(2027, 1, 4), QDate(2027, 1, 11), QDate(2027, 1, 18)}) {
+        ASSERT_EQ(schedule().run(QDateTime(day, QTime(2, 30)), writer(written)),
+                  ScheduledBackup::RunResult::Done);
+    }
+
+    EXPECT_EQ(QDir(remote).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{u"prod_20270102-023000.bak"_s, u"prod_20270111-023000.bak"_s,
+                           u"prod_20270111-023000.bak.qensys.json"_s, u"prod_20270118-023000.bak"_s,
+                           u"prod_20270118-023000.bak.qensys.json"_s}));
+    EXPECT_EQ(QFileInfo(remote + u"/prod_20270118-023000.bak"_s).size(), 5);
+    const QString place = server.url(remote) + u"/prod_20270118-023000.bak"_s;
+    EXPECT_EQ(logLines().last(),
+              u"2027-01-18 02:30:00\t"_s + place + u"\t5\t已复制到 "_s + server.url(remote));
+}
+
+// The server's key is checked against known_hosts: one that is not there, or differs, fails the
+// copy with the key's fingerprint and is not taken; the next run copies every file still missing.
+TEST_F(ScheduledBackupTest, AnUnknownOrChangedHostKeyFailsTheCopyWithItsFingerprintAndTheNextRunCatchesUp) {
+    const SshServer server;
+    if (server.notInstalled()) {
+        GTEST_SKIP() << server.problem().toStdString();
+    }
+    ASSERT_TRUE(server.problem().isEmpty()) << server.problem().toStdString();
+    const QString remote = server.folder(u"bak"_s);
+    ASSERT_TRUE(CopyDestination::storeSetting(server.url(remote), app() + u"Setting.ini"_s));
+    schedule().install(m_settings, QDate(2027, 1, 1), QCoreApplication::applicationFilePath());
+    QStringList written;
+    const struct {
+        SshServer::KnownHost key;
+        QString says;
+    } refusals[]{{SshServer::KnownHost::Unknown, u"不在 known_hosts 中"_s},
+                 {SshServer::KnownHost::Changed, u"与 known_hosts 中记录的不同"_s}};
+    QDate day(2027, 1, 4);
+    for (const auto& refusal : refusals) {
+        server.setKnownHost(refusal.key);
+        try {
+            schedule().run(QDateTime(day, QTime(2, 30)), writer(written));
+            ADD_FAILURE() << "copied";
+        } catch (const ComError& error) {
+            EXPECT_TRUE(error.description().contains(refusal.says)) << error.description().toStdString();
+            EXPECT_TRUE(error.description().contains(server.fingerprint()))
+                << error.description().toStdString();
+        }
+        EXPECT_TRUE(QDir(remote).isEmpty());
+        day = day.addDays(7);
+    }
+    server.setKnownHost(SshServer::KnownHost::Known);
+    schedule().run(QDateTime(day, QTime(2, 30)), writer(written));
+    EXPECT_EQ(QDir(remote).entryList({u"*.bak"_s}, QDir::Files), backups());
+    EXPECT_EQ(backups().size(), 3);
+}
+
+TEST(CopyDestinationTest, ReadsFoldersAndServersAndRefusesWhatCannotBeOne) {
+    const QList<CopyDestination> parsed = CopyDestination::parseList(
+        u" /mnt/usb b ; sftp://backup user@nas.local:2222/srv/bak 100% ;;SFTP://a@b@host/x"_s);
+    ASSERT_EQ(parsed.size(), 3);
+    EXPECT_EQ(parsed.at(0).kind, CopyDestination::Kind::Folder);
+    EXPECT_EQ(parsed.at(0).folder, u"/mnt/usb b"_s);
+    EXPECT_EQ(parsed.at(1).kind, CopyDestination::Kind::Sftp);
+    EXPECT_EQ(parsed.at(1).user, u"backup user"_s);
+    EXPECT_EQ(parsed.at(1).host, u"nas.local"_s);
+    EXPECT_EQ(parsed.at(1).port, 2222);
+    EXPECT_EQ(parsed.at(1).folder, u"/srv/bak 100%"_s);
+    EXPECT_EQ(parsed.at(2).user, u"a@b"_s);
+    EXPECT_EQ(parsed.at(2).host, u"host"_s);
+    EXPECT_EQ(parsed.at(2).port, 0);
+    for (const QString& bad : {u"relative/folder"_s, u"/a\nb"_s, u"ftp://h/x"_s, u"sftp://host/x"_s,
+                               u"sftp://u@host"_s, u"sftp://u@host:0/x"_s, u"sftp://u@host:99999/x"_s,
+                               u"sftp://u@:22/x"_s, u"sftp://-oProxyCommand=x@h/x"_s, u"sftp://u@-h/x"_s}) {
+        try {
+            CopyDestination::parse(bad);
+            ADD_FAILURE() << "taken: " << bad.toStdString();
+        } catch (const ComError& error) {
+            EXPECT_TRUE(error.description().startsWith(u"异地备份位置 "_s))
+                << error.description().toStdString();
+        }
+    }
+}
+
 // An install takes the retention into the schedule's file; a schedule installed before there were
 // generations keeps Keep alone, read from Setting.ini at each run, until the administrator sets one.
 TEST_F(ScheduledBackupTest, AnInstallTakesTheRetentionInAndAnEarlierScheduleKeepsWhatItKept) {
@@ -437,7 +635,7 @@ TEST_F(ScheduledBackupTest, ARunDrillsWeeklyAndAFailedDrillFailsTheRun) {
     };
     const auto runOn = [&](int day) {
         now = QDateTime(QDate(2027, 1, day), QTime(2, 30));
-        return schedule().run(now, writer(written), drill);
+        return schedule().run(now, writer(written), {}, drill);
     };
     for (const int day : {1, 2, 7, 8}) {
         runOn(day);
@@ -465,20 +663,15 @@ TEST_F(ScheduledBackupTest, ARunDrillsWeeklyAndAFailedDrillFailsTheRun) {
     // the journal holds one drill, failed when any of them failed.
     const QString share = m_dir.filePath(u"share"_s);
     QDir().mkpath(share);
-    ASSERT_TRUE(CommonFuncs::WriteIni(share + u";sftp://u@h/bak"_s, u"CopyTo"_s, u"ScheduledBackup"_s,
-                                      app() + u"Setting.ini"_s));
+    ASSERT_TRUE(CommonFuncs::WriteIni(share, u"CopyTo"_s, u"ScheduledBackup"_s, app() + u"Setting.ini"_s));
+    schedule().install(m_settings, QDate(2027, 1, 1), QCoreApplication::applicationFilePath());
     now = QDateTime(QDate(2027, 1, 16), QTime(2, 30));
     const ScheduledBackup::Drill copyFails = [&](const QString& file, const QString& original) {
         passes = original.isEmpty();
         return drill(file, original);
     };
     EXPECT_THROW(schedule().run(
-                     now,
-                     [&](const QString& file) {
-                         writer(written)(file);
-                         ASSERT_TRUE(QFile::copy(file, share + u'/' + QFileInfo(file).fileName()));
-                     },
-                     copyFails),
+                     now, writer(written), [](const QString&) { return QString(); }, copyFails),
                  ComError);
     EXPECT_EQ(drilled.mid(3), (QStringList{u"prod_20270116-023000.bak"_s, u"prod_20270116-023000.bak"_s}));
     EXPECT_EQ(originals.mid(3), (QStringList{QString(), written.last()}));
