@@ -1,8 +1,5 @@
 #include "DamagedPage.h"
-#include "maintenance/schedule/ProtectionJournal.h"
-#include "maintenance/schedule/ScheduledBackup.h"
 #include "platform/db/SqliteConnection.h"
-#include "platform/os/OsServices.h"
 #include "sample/SampleDatabase.h"
 
 #include <QCoreApplication>
@@ -183,7 +180,8 @@ TEST_F(CliProgramTest, HelpForTheProgramAndEachCommandAndOneLineUsageErrors) {
     } wrong[]{
         {{u"frobnicate"_s}, "qensys: 没有命令 frobnicate (见 qensys --help)"},
         {{u"schedule"_s},
-         "qensys: schedule 后面需要: schedule show, schedule install, schedule copy-to, schedule remove, schedule run"},
+         "qensys: schedule 后面需要: schedule show, schedule install, schedule copy-to, schedule remove, "
+         "schedule run"},
         {{u"backup"_s, u"--bogus"_s}, "qensys: qensys backup 没有选项 --bogus (见 qensys backup --help)"},
         {{u"options"_s, u"set"_s, u"CompanyName"_s},
          "qensys: qensys options set 缺少参数 NAME VALUE (见 qensys options set --help)"},
@@ -621,9 +619,11 @@ TEST_F(CliProgramTest, StatusRaisesItsHandWithTheExitCodeMonitoringReads) {
     EXPECT_EQ(none.value(u"level"_s).toString(), u"严重"_s);
     EXPECT_EQ(none.value(u"reasons"_s).toArray().first().toString(), u"没有已校验的备份"_s);
 
-    writeSettings(u"[Backup]\nBackupFile=%1\nBackupType=0\nStartTime=02:30:00\nStartDate=2020-01-01\n"_s.arg(
-        path(u"bak %/nightly.bak"_s)));
+    const QString usb = path(u"usb disk"_s);
+    writeSettings(u"[Backup]\nBackupFile=%1\nBackupType=0\nStartTime=02:30:00\nStartDate=2020-01-01\n"
+                  u"[ScheduledBackup]\nCopyTo=%2\n"_s.arg(path(u"bak %/nightly.bak"_s), usb));
     QDir().mkpath(path(u"bak %"_s));
+    QDir().mkpath(usb);
     ASSERT_EQ(run({u"schedule"_s, u"install"_s}), 0) << m_stderr.toStdString();
     ASSERT_EQ(run({u"schedule"_s, u"run"_s}), 0) << m_stderr.toStdString();
     const QJsonObject protectedNow = status(0);
@@ -634,16 +634,25 @@ TEST_F(CliProgramTest, StatusRaisesItsHandWithTheExitCodeMonitoringReads) {
                     .value(u"file"_s)
                     .toString()
                     .startsWith(path(u"bak %/nightly_"_s)));
+    const QJsonObject copy = protectedNow.value(u"copies"_s).toArray().first().toObject();
+    EXPECT_EQ(copy.value(u"destination"_s).toString(), usb);
+    EXPECT_TRUE(copy.value(u"lastGood"_s).toObject().value(u"ok"_s).toBool());
 
-    // A copy to a destination that could not be written.
-    ProtectionJournal journal(ScheduledBackup(path(u"app/"_s), Connection::Backend::Embedded, database(),
-                                              OsServices::dailyTimer()));
-    ASSERT_TRUE(
-        journal.recordCopy(u"/mnt/usb"_s, {QDateTime::currentDateTime(), false, u"x.bak"_s, u"权限不够"_s}));
+    // The destination can no longer be written (a file where the folder was; root writes anywhere
+    // else): the next run backs up but cannot copy.
+    ASSERT_TRUE(QDir(usb).removeRecursively());
+    QFile blocked(usb);
+    ASSERT_TRUE(blocked.open(QIODevice::WriteOnly));
+    blocked.close();
+    EXPECT_EQ(run({u"schedule"_s, u"run"_s}), 1);
     const QJsonObject copyFailed = status(1);
     EXPECT_EQ(copyFailed.value(u"level"_s).toString(), u"警告"_s);
-    EXPECT_TRUE(
-        copyFailed.value(u"reasons"_s).toArray().first().toString().startsWith(u"复制到 /mnt/usb 失败"_s));
+    EXPECT_TRUE(copyFailed.value(u"reasons"_s)
+                    .toArray()
+                    .first()
+                    .toString()
+                    .startsWith(u"复制到 "_s + usb + u" 失败"_s))
+        << copyFailed.value(u"sentence"_s).toString().toStdString();
 
     // A database that cannot be opened: nothing can be told.
     EXPECT_EQ(

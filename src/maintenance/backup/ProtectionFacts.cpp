@@ -51,14 +51,14 @@ ProtectionFacts ProtectionFacts::gather(const QString& appPath, Connection::Back
                 written.date() == installed->installedOn ? written : installed->installedOn.startOfDay(),
                 installed->entry.has_value(), timer.inactiveReason()};
             verified += verifiedIn(QFileInfo(installed->settings.BackupFile.trimmed()).path(), database);
+            for (const CopyDestination& destination : scheduled.destinations()) {
+                facts.destinations.append(destination.text);
+            }
         }
     } catch (const ComError& error) {
         facts.scheduleProblem = error.description();
     }
     facts.journal = ProtectionJournal(scheduled).read();
-    for (auto it = facts.journal.copies.cbegin(); it != facts.journal.copies.cend(); ++it) {
-        facts.destinations.append(it.key());
-    }
 
     // A file on the database server cannot be seen from here: its record is taken as it is.
     const auto stillThere = [&](const QString& file) {

@@ -34,7 +34,7 @@ struct ProtectionFacts {
     std::optional<Schedule> schedule;
     QString scheduleProblem; // why the installed schedule cannot be read
     ProtectionJournal::State journal;
-    QStringList destinations; // where the schedule copies its backups
+    QStringList destinations; // where the installed schedule copies its backups, as configured
 
     // Gathers them from the application folder appPath (ending in a separator): Setting.ini's
     // [LastBackup] of databaseName, the records beside the backups in the schedule's folder that

@@ -185,6 +185,10 @@ ProtectionStatus ProtectionStatus::evaluate(const ProtectionFacts& facts, const 
         lastRun.reset();
     }
     status.m_details.insert(u"lastRun"_s, json(lastRun));
+    std::optional<ProtectionJournal::Outcome> lastGoodRun = journal.runs.lastGood;
+    if (lastGoodRun && !trusted(lastGoodRun->when, u"上次成功的定时备份"_s)) {
+        lastGoodRun.reset();
+    }
     if (!facts.scheduleProblem.isEmpty()) {
         status.add(Level::Unknown, facts.scheduleProblem);
     } else if (!facts.schedule) {
@@ -235,6 +239,11 @@ ProtectionStatus ProtectionStatus::evaluate(const ProtectionFacts& facts, const 
             status.add(
                 thresholds.copyFailed,
                 u"复制到 %1 失败(%2): %3"_s.arg(destination, timeText(track.last->when), track.last->reason));
+        } else if (!track.last && lastGoodRun && facts.schedule &&
+                   lastGoodRun->when >= facts.schedule->installedAt) {
+            // A run went well since the destination was set, yet left no copy there.
+            status.add(thresholds.copyFailed,
+                       u"定时备份(%1)没有复制到 %2"_s.arg(timeText(lastGoodRun->when), destination));
         }
     }
     status.m_details.insert(u"copies"_s, copies);

@@ -3,6 +3,7 @@
 #include "maintenance/backup/BackupRecord.h"
 #include "maintenance/backup/BackupService.h"
 #include "maintenance/backup/ProtectionStatusLine.h"
+#include "maintenance/schedule/ProtectionJournal.h"
 #include "maintenance/schedule/ScheduleSummaryPanel.h"
 #include "maintenance/schedule/ScheduledBackup.h"
 #include "platform/db/RecordingConnection.h"
@@ -745,6 +746,37 @@ TEST_F(FrmBackupTest, TheProtectionStatusSitsUnderTheLastBackupInItsLevelsColour
     EXPECT_EQ(before.second, ProtectionStatusLine::colourOf(ProtectionStatus::Level::Critical));
     EXPECT_EQ(after.first, u"保护状态: 警告:此数据库没有安装定时备份"_s);
     EXPECT_EQ(after.second, ProtectionStatusLine::colourOf(ProtectionStatus::Level::Warning));
+}
+
+// A scheduled run backed up but could not copy to its destination: the dialog says so in the
+// warning's colour.
+TEST_F(FrmBackupTest, TheProtectionStatusNamesTheDestinationACopyFailedAt) {
+    OsServices::setDailyTimer(std::make_unique<FakeDailyTimer>());
+    ScheduledBackup::setProgram(QCoreApplication::applicationFilePath());
+    const QString usb = folder() + u"usb disk"_s;
+    ASSERT_TRUE(CommonFuncs::WriteIni(usb, u"CopyTo"_s, u"ScheduledBackup"_s, iniPath()));
+    backUp(folder() + u"nightly.bak"_s, true);
+    expectLastMessage(u"备份成功!"_s, u"提示"_s, MessageIcon::Information);
+    const ScheduledBackup schedule(folder(), Connection::Backend::Embedded, connection().location(),
+                                   OsServices::dailyTimer());
+    const QString written = folder() + u"nightly_run.bak"_s;
+    QFile backup(written);
+    ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
+    backup.close();
+    const QDateTime now = QDateTime::currentDateTime();
+    ProtectionJournal journal(schedule);
+    ASSERT_TRUE(journal.recordRun({now, true, written, {}}));
+    ASSERT_TRUE(journal.recordCopy(usb, {now, false, u"nightly_run.bak"_s, u"权限不够"_s}));
+
+    open(trelSysDataBackup, [&](QDialog& dialog) {
+        const QLabel* status = control<QLabel>(dialog, u"LblProtectionStatus"_s);
+        EXPECT_EQ(status->text(), u"保护状态: 警告:复制到 %1 失败(%2): 权限不够"_s.arg(
+                                      usb, now.toString(u"yyyy-MM-dd HH:mm:ss"_s)));
+        EXPECT_EQ(status->palette().color(QPalette::WindowText),
+                  ProtectionStatusLine::colourOf(ProtectionStatus::Level::Warning));
+    });
+    OsServices::setDailyTimer(nullptr);
+    ScheduledBackup::setProgram({});
 }
 
 TEST_F(FrmBackupTest, AFailedVerificationIsAnErrorAndNotASuccess) {

@@ -1,6 +1,7 @@
 #include "maintenance/backup/ProtectionStatus.h"
 
 #include "QtPrinters.h"
+#include "maintenance/schedule/CopyDestination.h"
 #include "maintenance/schedule/ScheduledBackup.h"
 #include "platform/services/CommonFuncs.h"
 #include "schedule/FakeDailyTimer.h"
@@ -147,6 +148,20 @@ TEST(ProtectionStatusTest, OneLevelWithItsReasonsAtAFixedMoment) {
          {}},
         {"a copy that failed once and then went well",
          [&](ProtectionFacts& f, auto&) { f.journal.copies[u"/mnt/usb"_s].lastFailure = failedCopy; },
+         at(10, 9),
+         Level::Normal,
+         {}},
+        {"a run went well but copied nothing to a destination",
+         [](ProtectionFacts& f, auto&) { f.journal.copies.clear(); },
+         at(10, 9),
+         Level::Warning,
+         {u"定时备份(2027-01-10 02:30:00)没有复制到 /mnt/usb"_s}},
+        {"a destination set after the last run",
+         [](ProtectionFacts& f, auto&) {
+             f.journal.copies.clear();
+             f.schedule->installedOn = QDate(2027, 1, 10);
+             f.schedule->installedAt = at(10, 8);
+         },
          at(10, 9),
          Level::Normal,
          {}},
@@ -322,6 +337,7 @@ TEST(ProtectionFactsTest, GathersThisDatabasesVerifiedBackupsItsScheduleAndItsJo
     const ScheduledBackup schedule(app, Connection::Backend::Embedded, prod.location, timer);
     BackupSettings settings = BackupSettings::defaults(at(1, 10));
     settings.BackupFile = bak(u"prod.bak"_s);
+    ASSERT_TRUE(CopyDestination::storeSetting(u"/mnt/usb; sftp://bak@nas/srv"_s, app + u"Setting.ini"_s));
     ScheduledBackup(schedule).install(settings, QDate(2027, 1, 1), QCoreApplication::applicationFilePath());
 
     writeBackup(bak(u"prod_20270109-023000.bak"_s), prod);
@@ -340,6 +356,8 @@ TEST(ProtectionFactsTest, GathersThisDatabasesVerifiedBackupsItsScheduleAndItsJo
     ProtectionJournal journal(schedule);
     ASSERT_TRUE(journal.recordRun({at(10, 2, 30), true, bak(u"prod_20270110-023000.bak"_s), {}}));
     ASSERT_TRUE(journal.recordCopy(u"/mnt/usb"_s, {at(10, 2, 31), false, u"x.bak"_s, u"权限不够"_s}));
+    // A destination taken out of the schedule since.
+    ASSERT_TRUE(journal.recordCopy(u"/mnt/old"_s, {at(9, 2, 31), false, u"x.bak"_s, u"设备不存在"_s}));
 
     const ProtectionFacts facts =
         ProtectionFacts::gather(app, Connection::Backend::Embedded, prod.location, prod, timer);
@@ -349,7 +367,7 @@ TEST(ProtectionFactsTest, GathersThisDatabasesVerifiedBackupsItsScheduleAndItsJo
     ASSERT_TRUE(facts.schedule);
     EXPECT_EQ(facts.schedule->installedOn, QDate(2027, 1, 1));
     EXPECT_TRUE(facts.schedule->onTimer);
-    EXPECT_EQ(facts.destinations, QStringList{u"/mnt/usb"_s});
+    EXPECT_EQ(facts.destinations, (QStringList{u"/mnt/usb"_s, u"sftp://bak@nas/srv"_s}));
     EXPECT_FALSE(facts.failedVerification);
 
     // Without the id (a database that cannot be opened read-only to tell it), the name decides.
