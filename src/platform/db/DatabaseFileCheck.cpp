@@ -1,6 +1,8 @@
 #include "platform/db/DatabaseFileCheck.h"
 
+#include <QByteArrayView>
 #include <QFile>
+#include <cctype>
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
@@ -15,10 +17,27 @@ FailureReason errorOf(sqlite3* db, int rc) {
                                    QString::fromUtf8(words), db != nullptr ? sqlite3_system_errno(db) : 0);
 }
 
+// The file's name as an SQLite URI that opens it as unchangeable.
+QByteArray immutableUri(const QString& file) {
+    QByteArray uri("file:");
+    for (const char byte : QFile::encodeName(file)) {
+        if (QByteArrayView("/-._~").contains(byte) || std::isalnum(static_cast<unsigned char>(byte)) != 0) {
+            uri += byte;
+        } else {
+            uri += '%' + QByteArray::number(static_cast<unsigned char>(byte), 16).rightJustified(2, '0');
+        }
+    }
+    return uri + "?immutable=1";
+}
+
 } // namespace
 
-DatabaseFileCheck::DatabaseFileCheck(const QString& file) {
-    const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+DatabaseFileCheck::DatabaseFileCheck(const QString& file, Writers writers) {
+    const int rc =
+        writers == Writers::Nobody
+            ? sqlite3_open_v2(immutableUri(file).constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                              nullptr)
+            : sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
     if (rc != SQLITE_OK) {
         m_failure = errorOf(m_db, rc);
         return;

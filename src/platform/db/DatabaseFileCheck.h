@@ -19,8 +19,13 @@ namespace qensys {
 //   if (const std::optional<FailureReason> failure = check.failure()) { damaged, unreadable }
 class DatabaseFileCheck {
 public:
+    // Who may write the file meanwhile: anybody (it is read through SQLite's locks, with the
+    // files SQLite keeps beside a database), or nobody (a copy this program has just written:
+    // read as unchangeable, leaving nothing beside it).
+    enum class Writers { Anybody, Nobody };
+
     // Starts the check at once.
-    explicit DatabaseFileCheck(const QString& file);
+    explicit DatabaseFileCheck(const QString& file, Writers writers = Writers::Anybody);
     // Stops a check still running and waits for its thread.
     ~DatabaseFileCheck();
     DatabaseFileCheck(const DatabaseFileCheck&) = delete;

@@ -583,7 +583,7 @@ Recordset restoreFrom(SqliteConnection& connection, const Statement& statement) 
     }
     std::optional<DatabaseFileCheck> copyCheck;
     if (keepsCopy) {
-        copyCheck.emplace(safety->path());
+        copyCheck.emplace(safety->path(), DatabaseFileCheck::Writers::Nobody);
     }
     const auto reportRestore = [&](qint64 done, qint64 total) {
         if (fileCheck && fileCheck->ended()) {

@@ -135,7 +135,7 @@ TEST_F(EmbeddedBackupTest, ABackupKeepsThisProgramsLocksOnTheDatabase) {
 }
 
 // Whatever the journal, and in memory, a backup restores what it held, and the restore's safety
-// copy holds what the database held before.
+// copy holds what the database held before; its check finds it sound and leaves nothing beside it.
 TEST_F(EmbeddedBackupTest, BackupAndRestoreKeepingACopyInEveryKindOfDatabase) {
     for (const QString& kind : {u"delete"_s, u"wal"_s, u"memory"_s}) {
         SCOPED_TRACE(kind.toStdString());
@@ -154,7 +154,11 @@ TEST_F(EmbeddedBackupTest, BackupAndRestoreKeepingACopyInEveryKindOfDatabase) {
         const QString safety = path(kind + u"-safety.bak"_s);
         db->execute(backupStatement(backup));
         db->execute(u"UPDATE Options SET Data = 'After'"_s);
-        db->execute(restoreKeepingStatement(backup, safety));
+        const Recordset restored = db->execute(restoreKeepingStatement(backup, safety));
+        EXPECT_EQ(restored.text(u"SafetyCopyDamage"_s).toStdString(), "");
+        const QDir folder = QFileInfo(safety).absoluteDir();
+        EXPECT_EQ(folder.entryList({u"*.partial-*"_s}, QDir::Files | QDir::Hidden).join(u' ').toStdString(),
+                  "");
         EXPECT_EQ(db->execute(u"SELECT Data FROM Options"_s).text(u"Data"_s).toStdString(), "Before");
         const std::unique_ptr<SqliteConnection> copy = SqliteConnection::openReadOnly(safety);
         EXPECT_EQ(copy->execute(u"SELECT Data FROM Options"_s).text(u"Data"_s).toStdString(), "After");
