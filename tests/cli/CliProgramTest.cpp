@@ -611,7 +611,7 @@ TEST_F(CliProgramTest, StatusRaisesItsHandWithTheExitCodeMonitoringReads) {
         EXPECT_EQ(run({u"status"_s}), expectedExit) << m_stdout.toStdString() << m_stderr.toStdString();
         const QString line = m_stdout;
         EXPECT_EQ(run({u"status"_s, u"--json"_s}), expectedExit) << m_stderr.toStdString();
-        const QJsonObject json = QJsonDocument::fromJson(m_stdout.toUtf8()).object();
+        QJsonObject json = QJsonDocument::fromJson(m_stdout.toUtf8()).object();
         EXPECT_EQ(line.trimmed(), json.value(u"sentence"_s).toString());
         return json;
     };

@@ -20,19 +20,19 @@ TEST(ProtectionReminderTest, ShowsACriticalStateOnceADayPerDatabase) {
     const QDate monday(2027, 1, 4);
     const struct {
         const char* name;
+        QDate today;
         QString database;
         int code;
-        QDate today;
         bool due;
     } steps[]{
-        {"正常", u"/data/a b.db"_s, 0, monday, false},
-        {"警告", u"/data/a b.db"_s, 1, monday, false},
-        {"未知", u"/data/a b.db"_s, 3, monday, false},
-        {"严重: shown", u"/data/a b.db"_s, 2, monday, true},
-        {"严重 again that day", u"/data/a b.db"_s, 2, monday, false},
-        {"another database that day", u"DRIVER={x};SERVER=db01;DATABASE=prod"_s, 2, monday, true},
-        {"the next day", u"/data/a b.db"_s, 2, monday.addDays(1), true},
-        {"a clock set back a day", u"/data/a b.db"_s, 2, monday, true},
+        {"正常", monday, u"/data/a b.db"_s, 0, false},
+        {"警告", monday, u"/data/a b.db"_s, 1, false},
+        {"未知", monday, u"/data/a b.db"_s, 3, false},
+        {"严重: shown", monday, u"/data/a b.db"_s, 2, true},
+        {"严重 again that day", monday, u"/data/a b.db"_s, 2, false},
+        {"another database that day", monday, u"DRIVER={x};SERVER=db01;DATABASE=prod"_s, 2, true},
+        {"the next day", monday.addDays(1), u"/data/a b.db"_s, 2, true},
+        {"a clock set back a day", monday, u"/data/a b.db"_s, 2, true},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
