@@ -56,7 +56,7 @@ QString liveFile() {
 
 // The backup a run copies: a database of the size under test, with a scheduled backup's record.
 QString backupFile() {
-    const QString backup = in(u"copy-source_20270104-023000.bak"_s);
+    QString backup = in(u"copy-source_20270104-023000.bak"_s);
     if (QFileInfo(backup).size() >= targetBytes() &&
         QFileInfo::exists(qensys::BackupRecord::besideFile(backup))) {
         return backup;
@@ -112,7 +112,7 @@ bench::SideBySide sftpFigures("copy to sftp://127.0.0.1", "sftp put");
 void alternate(benchmark::State& state, bench::SideBySide& figures, const std::function<double()>& subject,
                const std::function<double()>& reference) {
     int round = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         double ours = 0;
         double theirs = 0;
         for (const bool subjectNow : {round % 2 == 1, round % 2 == 0}) {

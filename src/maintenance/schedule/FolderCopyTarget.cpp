@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <future>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -80,10 +81,15 @@ void FolderCopyTarget::copyOne(const QString& file, const QString& target, Backu
     if (QFileInfo(partial.path()).size() != QFileInfo(file).size()) {
         fail(u"%1 的副本大小与备份文件不同"_s.arg(target));
     }
-    if (m_check) {
-        if (const QString bad = m_check(partial.path()); !bad.isEmpty()) {
-            fail(u"%1 的副本未通过校验:%2"_s.arg(target, bad));
-        }
+    // The disk takes the copy while the check reads it from memory: the check costs no time of its
+    // own unless it takes longer than the writing.
+    std::future<QString> flushed = std::async(std::launch::async, [&partial] { return partial.flush(); });
+    const QString bad = m_check ? m_check(partial.path()) : QString();
+    if (const QString failed = flushed.get(); !failed.isEmpty()) {
+        fail(u"无法写入副本 %1:%2"_s.arg(target, failed));
+    }
+    if (!bad.isEmpty()) {
+        fail(u"%1 的副本未通过校验:%2"_s.arg(target, bad));
     }
     // The record goes first: a copy under the backup's name is always known as this system's.
     const QFileInfo written(partial.path());

@@ -123,6 +123,10 @@ PartialFile::~PartialFile() {
     }
 }
 
+QString PartialFile::flush() const {
+    return ::fsync(m_fd) == 0 ? QString() : systemError();
+}
+
 QString PartialFile::commit() {
     if (::fsync(m_fd) != 0 ||
         ::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(m_target).constData()) != 0) {

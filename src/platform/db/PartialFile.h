@@ -24,6 +24,9 @@ public:
     const QString& error() const { return m_error; }
     const QString& path() const { return m_path; }
 
+    // Flushes the file to disk; the system's reason when it cannot, else "". It may run on
+    // another thread while this one reads the file.
+    QString flush() const;
     // Flushes the file to disk and renames it over the target; the system's reason when it
     // cannot, else "".
     QString commit();
