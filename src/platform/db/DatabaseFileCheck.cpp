@@ -17,8 +17,9 @@ FailureReason errorOf(sqlite3* db, int rc) {
                                    QString::fromUtf8(words), db != nullptr ? sqlite3_system_errno(db) : 0);
 }
 
-// The file's name as an SQLite URI that opens it as unchangeable.
-QByteArray immutableUri(const QString& file) {
+} // namespace
+
+QByteArray DatabaseFileCheck::unchangeableUri(const QString& file) {
     QByteArray uri("file:");
     for (const char byte : QFile::encodeName(file)) {
         if (QByteArrayView("/-._~").contains(byte) || std::isalnum(static_cast<unsigned char>(byte)) != 0) {
@@ -30,14 +31,9 @@ QByteArray immutableUri(const QString& file) {
     return uri + "?immutable=1";
 }
 
-} // namespace
-
-DatabaseFileCheck::DatabaseFileCheck(const QString& file, Writers writers) {
-    const int rc =
-        writers == Writers::Nobody
-            ? sqlite3_open_v2(immutableUri(file).constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                              nullptr)
-            : sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+DatabaseFileCheck::DatabaseFileCheck(const QString& file) {
+    const int rc = sqlite3_open_v2(unchangeableUri(file).constData(), &m_db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
         m_failure = errorOf(m_db, rc);
         return;

@@ -2,6 +2,7 @@
 
 #include "platform/error/FailureReason.h"
 
+#include <QByteArray>
 #include <QString>
 #include <future>
 #include <optional>
@@ -12,20 +13,16 @@ namespace qensys {
 
 // SQLite's quick check of a database file, on a thread of its own so that it reads beside other
 // work (a copy, a restore): it reads every page and finds a damaged one. The file is opened
-// read-only, its own pages read through a page cache of the usual size, not mapped.
+// read-only as unchangeable (a backup or a copy that nobody writes any more), so nothing is left
+// beside it, and its own pages are read through a page cache of the usual size, not mapped.
 //
 //   DatabaseFileCheck check(file);
 //   ... other work ...
 //   if (const std::optional<FailureReason> failure = check.failure()) { damaged, unreadable }
 class DatabaseFileCheck {
 public:
-    // Who may write the file meanwhile: anybody (it is read through SQLite's locks, with the
-    // files SQLite keeps beside a database), or nobody (a copy this program has just written:
-    // read as unchangeable, leaving nothing beside it).
-    enum class Writers { Anybody, Nobody };
-
     // Starts the check at once.
-    explicit DatabaseFileCheck(const QString& file, Writers writers = Writers::Anybody);
+    explicit DatabaseFileCheck(const QString& file);
     // Stops a check still running and waits for its thread.
     ~DatabaseFileCheck();
     DatabaseFileCheck(const DatabaseFileCheck&) = delete;
@@ -34,6 +31,9 @@ public:
     // SQLite's quick check of an open database on the caller's thread: why it failed, none when
     // it is sound.
     static std::optional<FailureReason> of(sqlite3* db);
+    // The file's name as an SQLite URI that opens it read-only as unchangeable: without locks,
+    // without reading or writing a -wal or -shm file beside it.
+    static QByteArray unchangeableUri(const QString& file);
 
     // Whether the check has ended.
     bool ended();

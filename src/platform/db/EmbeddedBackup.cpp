@@ -407,8 +407,11 @@ SqliteHandle openBackup(const QString& file) {
     if (info.isDir()) {
         refuseSource(file, {FailureKind::IsAFolder, u"it is a folder"_s});
     }
+    // Read as unchangeable: a backup in WAL mode (the copy of such a database) would otherwise get
+    // a -wal and a -shm file beside it that a read-only connection cannot remove.
     QString error;
-    SqliteHandle backup = open(file, SQLITE_OPEN_READONLY, error);
+    SqliteHandle backup = open(QFile::decodeName(DatabaseFileCheck::unchangeableUri(file)),
+                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, error);
     if (!backup) {
         refuseSource(file, FailureReason::ofWords(error));
     }
@@ -583,7 +586,7 @@ Recordset restoreFrom(SqliteConnection& connection, const Statement& statement) 
     }
     std::optional<DatabaseFileCheck> copyCheck;
     if (keepsCopy) {
-        copyCheck.emplace(safety->path(), DatabaseFileCheck::Writers::Nobody);
+        copyCheck.emplace(safety->path());
     }
     const auto reportRestore = [&](qint64 done, qint64 total) {
         if (fileCheck && fileCheck->ended()) {

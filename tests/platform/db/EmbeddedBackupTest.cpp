@@ -159,6 +159,11 @@ TEST_F(EmbeddedBackupTest, BackupAndRestoreKeepingACopyInEveryKindOfDatabase) {
         const QDir folder = QFileInfo(safety).absoluteDir();
         EXPECT_EQ(folder.entryList({u"*.partial-*"_s}, QDir::Files | QDir::Hidden).join(u' ').toStdString(),
                   "");
+        // Reading a backup, which is in WAL mode when its database is, leaves nothing beside it.
+        db->execute(u"RESTORE VERIFYONLY FROM DISK = "_s + literal(backup));
+        db->execute(u"RESTORE HEADERONLY FROM DISK = "_s + literal(backup));
+        EXPECT_EQ(folder.entryList({kind + u".bak-*"_s}, QDir::Files | QDir::Hidden).join(u' ').toStdString(),
+                  "");
         EXPECT_EQ(db->execute(u"SELECT Data FROM Options"_s).text(u"Data"_s).toStdString(), "Before");
         const std::unique_ptr<SqliteConnection> copy = SqliteConnection::openReadOnly(safety);
         EXPECT_EQ(copy->execute(u"SELECT Data FROM Options"_s).text(u"Data"_s).toStdString(), "After");
