@@ -27,6 +27,10 @@ struct Command {
     bool opensDatabase = true;
     // For a command that names its database itself: sets it in the options before it is opened.
     std::function<void(const ParsedArguments& arguments, SessionOptions& options)> chooseDatabase{};
+    // The exit code of a wrong command line and of a failure. A monitoring check reads 1 and 2 as
+    // a warning and a critical state, so its command ends with 3, "cannot tell", for both.
+    int wrongUsageExit = 2;
+    int failedExit = 1;
 };
 
 QList<Command> backupCommands();

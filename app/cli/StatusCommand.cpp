@@ -48,7 +48,10 @@ QList<Command> statusCommands() {
           0,
           0},
          status,
-         false},
+         false,
+         {},
+         3,
+         3},
     };
 }
 

@@ -132,8 +132,14 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationVersion(QStringLiteral(QENSYS_VERSION));
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     bool json = arguments.contains(u"--json"_s);
+    int wrongUsage = WrongUsage;
+    int failed = Failed;
     try {
         const Invocation invocation = parse(arguments);
+        if (invocation.command != nullptr) {
+            wrongUsage = invocation.command->wrongUsageExit;
+            failed = invocation.command->failedExit;
+        }
         if (invocation.global.isSet(u"version"_s)) {
             std::printf("qensys %s\n", QENSYS_VERSION);
             return 0;
@@ -166,14 +172,14 @@ int main(int argc, char* argv[]) {
         return context.exitCode;
     } catch (const UsageError& error) {
         fail(error.message(), json);
-        return WrongUsage;
+        return wrongUsage;
     } catch (const ComError& error) {
         fail(error.description(), json);
-        return Failed;
+        return failed;
     } catch (const std::exception& error) {
         // The library's words (std::bad_alloc) are no message for the user.
         const FailureReason reason = FailureReason::ofException(error);
         fail(reason.known() ? reason.sentence() : u"程序内部错误"_s, json);
-        return Failed;
+        return failed;
     }
 }

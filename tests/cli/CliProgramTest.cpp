@@ -704,6 +704,8 @@ TEST_F(CliProgramTest, StatusRaisesItsHandWithTheExitCodeMonitoringReads) {
     const QJsonObject gone = QJsonDocument::fromJson(m_stdout.toUtf8()).object();
     EXPECT_EQ(gone.value(u"level"_s).toString(), u"未知"_s);
     EXPECT_TRUE(gone.value(u"reasons"_s).toArray().first().toString().contains(path(u"gone.db"_s)));
+    // Nor from a wrong command line: 2 would read as 严重.
+    EXPECT_EQ(run({u"status"_s, u"--verbose"_s}), 3);
 }
 
 // The retention given to the install is stored, taken into the schedule and shown; a wrong number
