@@ -57,7 +57,7 @@ public:
     // lock of another program too.
     static void setDefaultBusyWait(int seconds);
 
-    // Called while a long BACKUP or RESTORE runs, with the part of it that runs, the bytes done
+    // Called while a long BACKUP or RESTORE runs, with the step of it that runs, the bytes done
     // and the bytes in all (0: not known), where the backend can tell; the caller may process
     // events in it. A restore that takes a safety copy of the database reports the copy first.
     enum class ProgressPart { Statement, SafetyCopy };

@@ -17,7 +17,7 @@ QRect fitted(const QRect& frame, const QRect& area);
 // frame's centre (the one holding it, if any); of equally near ones the first.
 QRect landingArea(const QRect& frame, const QList<QRect>& areas);
 
-// The part of a screen that windows may cover, in Qt's logical pixels. At a fractional scale the
+// The area of a screen that windows may cover, in Qt's logical pixels. At a fractional scale the
 // screen's logical size is rounded from its device pixels and may reach past the screen's right
 // and bottom edges: the area then ends a pixel short of them.
 QRect availableArea(const QScreen& screen);

@@ -1,4 +1,4 @@
-// Any bytes chosen as a backup to restore: inspecting them raises nothing, changes nothing in the
+// Any bytes chosen as a backup to restore: describing them raises nothing, changes nothing in the
 // live database and ends in bounded time.
 #include "FuzzCheck.h"
 #include "maintenance/backup/BackupContentsReader.h"
@@ -17,10 +17,10 @@ using namespace qensys;
 // The reading's own limit, the header and the check of a file this small, and room for a slow machine.
 constexpr qint64 LimitMs = (qint64{BackupContentsReader::Seconds} + 7) * 1000;
 
-// A live database with the tables the inspection reads, in the scratch folder.
+// A live database with the tables the description reads, in the scratch folder.
 Connection& live() {
     static int argc = 1;
-    static char name[] = "BackupInspectionFuzzer";
+    static char name[] = "ChosenBackupFuzzer";
     static char* argv[] = {name, nullptr};
     static const QCoreApplication application(argc, argv);
     static const std::unique_ptr<SqliteConnection> connection = [] {
@@ -75,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QElapsedTimer clock;
     clock.start();
     const BackupContents contents = BackupService(database, QStringLiteral("live")).inspect(file);
-    fuzz::check(clock.elapsed() < LimitMs, "the inspection ends in bounded time",
+    fuzz::check(clock.elapsed() < LimitMs, "the description ends in bounded time",
                 QString::number(clock.elapsed()) + QStringLiteral(" ms"));
-    fuzz::check(!contents.lines().isEmpty(), "the inspection describes the file");
+    fuzz::check(!contents.lines().isEmpty(), "the description names the file");
     fuzz::check(contents.readable || !contents.restorable(), "an unreadable file is not restorable");
     const QString after = stateOf(database);
     fuzz::check(after == before, "the live database is unchanged", after);
