@@ -67,10 +67,11 @@ int takeScreenshots(host::HostSession& session, host::HostWindow& window, host::
                                    MessageButtons::YesNo, MessageAnswer::No},
                                   &window);
     // The reminder a database whose protection is 严重 gets once a day, with today's sentence.
-    const std::unique_ptr<QMessageBox> reminder = QtMessageService::makeBox(
-        {session.protectionState().value(u"sentence"_s).toString(), host::HostWindow::ReminderTitle,
-         MessageIcon::Critical, MessageButtons::Ok, MessageAnswer::Ok},
-        &window);
+    const QString protection = session.protectionState().value(u"sentence"_s).toString();
+    const std::unique_ptr<QMessageBox> reminder =
+        QtMessageService::makeBox({protection, host::HostWindow::ReminderTitle, MessageIcon::Critical,
+                                   MessageButtons::Ok, MessageAnswer::Ok},
+                                  &window);
     const std::unique_ptr<QFileDialog> chooser = QtFileChooser::makeOpenDialog(
         &window, u"选择备份文件"_s, host::HostSession::dataFolder(), u"备份文件 (*.bak);;所有文件 (*)"_s);
     for (const auto& [standard, name] :
@@ -82,7 +83,7 @@ int takeScreenshots(host::HostSession& session, host::HostWindow& window, host::
         runner.save(*standard, name);
         standard->close();
     }
-    std::printf("protection %s\n", qPrintable(session.protectionState().value(u"sentence"_s).toString()));
+    std::printf("protection %s\n", qPrintable(protection));
     for (const QString& file : runner.saved()) {
         std::printf("saved %s\n", qPrintable(file));
     }
@@ -144,6 +145,9 @@ int main(int argc, char* argv[]) {
     } catch (const ComError& error) {
         std::fprintf(stderr, "qensys-host: %s\n", qPrintable(error.description()));
         if (!screenshotMode) {
+            // The component installs the message boxes when it loads; a session that failed
+            // earlier has not loaded it yet.
+            UiServices::installDefaults();
             Messages::critical(error.description(), u"qensys-host"_s);
         }
         return 1;

@@ -5,7 +5,9 @@
 #include "maintenance/backup/TableRowCounts.h"
 #include "platform/db/BackupDevice.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DatabaseFileCopy.h"
 #include "platform/error/ComError.h"
+#include "platform/error/FailureReason.h"
 #include "platform/os/Sha256.h"
 
 #include <QCoreApplication>
@@ -19,7 +21,6 @@
 #include <future>
 #include <memory>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -57,36 +58,16 @@ void removeLeftovers(const QString& folder) {
     }
 }
 
-// Copies source into the new file target in the kernel, reporting the bytes copied.
-void copyFile(const QString& source, const QString& target,
-              const std::function<void(qint64, qint64)>& progress) {
-    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        fail(u"无法读取备份文件'%1'"_s.arg(source));
-    }
-    struct stat status {};
-    ::fstat(in, &status);
+// Copies source into the new file target, reporting the bytes copied.
+void copyFile(const QString& source, const QString& target, const DatabaseFileCopy::Progress& progress) {
     const int out =
         ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0) {
-        ::close(in);
+    if (out < 0 || ::close(out) != 0) {
         fail(u"无法写入演练用的临时数据库'%1'"_s.arg(target));
     }
-    constexpr size_t Chunk = size_t{64} << 20;
-    qint64 done = 0;
-    bool ok = true;
-    while (done < status.st_size) {
-        const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, Chunk, 0);
-        if (copied <= 0) {
-            ok = copied == 0;
-            break;
-        }
-        done += copied;
-        progress(done, status.st_size);
-    }
-    ::close(in);
-    if (::close(out) != 0 || !ok) {
-        fail(u"无法写入演练用的临时数据库'%1'"_s.arg(target));
+    if (const QString failed = DatabaseFileCopy::copy(source, target, progress); !failed.isEmpty()) {
+        fail(u"无法复制备份文件'%1'到演练用的临时数据库:%2"_s.arg(source,
+                                                                  FailureReason::ofWords(failed).sentence()));
     }
 }
 
@@ -171,7 +152,9 @@ BackupDrill::Outcome BackupDrill::run(const QString& file, const QString& origin
     } catch (const ComError& error) {
         outcome.reason = error.description();
     } catch (const std::exception& error) {
-        outcome.reason = u"程序内部错误: "_s + QString::fromLocal8Bit(error.what());
+        // The library's words (std::bad_alloc) are no reason for the user.
+        const FailureReason reason = FailureReason::ofException(error);
+        outcome.reason = reason.known() ? reason.sentence() : u"程序内部错误"_s;
     }
     return outcome;
 }

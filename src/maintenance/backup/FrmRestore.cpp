@@ -100,17 +100,15 @@ FrmRestore::FrmRestore(QWidget* parent) : QDialog(parent) {
 }
 
 void FrmRestore::inspect(const QString& file) {
+    // What the dialog showed belongs to the file before.
+    m_contents = {};
+    m_view->clear();
     if (file.isEmpty()) {
-        m_contents = {};
-        m_view->clear();
         return;
     }
     BackupProgressBar& bar = m_view->progress();
     try {
         HourglassPointer busy;
-        // What the dialog showed belongs to the file before.
-        m_contents = {};
-        m_view->clear();
         bar.wait(u"读取"_s);
         m_contents = BackgroundInspection(HostContext::instance().requireConnection(), m_dbName).read(file);
         bar.finish();

@@ -5,6 +5,7 @@
 #include "platform/db/DatabaseFileCopy.h"
 #include "platform/db/PartialFile.h"
 #include "platform/error/ComError.h"
+#include "platform/error/FailureReason.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -72,10 +73,11 @@ QStringList FolderCopyTarget::copyMissing(const QStringList& files) {
 void FolderCopyTarget::copyOne(const QString& file, const QString& target, BackupRecord record) const {
     PartialFile partial(target, modeOf(file), {});
     if (!partial.error().isEmpty()) {
-        fail(u"无法在文件夹 %1 中写入:%2"_s.arg(m_folder, partial.error()));
+        fail(
+            u"无法在文件夹 %1 中写入:%2"_s.arg(m_folder, FailureReason::ofWords(partial.error()).sentence()));
     }
     if (const QString failed = DatabaseFileCopy::copy(file, partial.path(), {}); !failed.isEmpty()) {
-        fail(u"复制 %1 到 %2 失败:%3"_s.arg(file, m_folder, failed));
+        fail(u"复制 %1 到 %2 失败:%3"_s.arg(file, m_folder, FailureReason::ofWords(failed).sentence()));
     }
     // Checked before it takes the backup's name: a copy that fails is never there under it.
     if (QFileInfo(partial.path()).size() != QFileInfo(file).size()) {
@@ -86,7 +88,7 @@ void FolderCopyTarget::copyOne(const QString& file, const QString& target, Backu
     std::future<QString> flushed = std::async(std::launch::async, [&partial] { return partial.flush(); });
     const QString bad = m_check ? m_check(partial.path()) : QString();
     if (const QString failed = flushed.get(); !failed.isEmpty()) {
-        fail(u"无法写入副本 %1:%2"_s.arg(target, failed));
+        fail(u"无法写入副本 %1:%2"_s.arg(target, FailureReason::ofWords(failed).sentence()));
     }
     if (!bad.isEmpty()) {
         fail(u"%1 的副本未通过校验:%2"_s.arg(target, bad));
@@ -100,7 +102,7 @@ void FolderCopyTarget::copyOne(const QString& file, const QString& target, Backu
         fail(u"无法写入副本的记录 %1"_s.arg(BackupRecord::besideFile(target)));
     }
     if (const QString failed = partial.commit(); !failed.isEmpty()) {
-        fail(u"无法完成副本 %1:%2"_s.arg(target, failed));
+        fail(u"无法完成副本 %1:%2"_s.arg(target, FailureReason::ofWords(failed).sentence()));
     }
 }
 

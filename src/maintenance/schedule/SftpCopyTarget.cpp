@@ -3,6 +3,7 @@
 #include "maintenance/backup/BackupRecord.h"
 #include "maintenance/schedule/BackupRotation.h"
 #include "platform/error/ComError.h"
+#include "platform/error/FailureReason.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -92,7 +93,7 @@ void SftpCopyTarget::copyOne(const QString& file) {
     const QString target = m_folder + local.fileName();
     QTemporaryDir links;
     if (!links.isValid() || !QFile::link(local.absoluteFilePath(), links.filePath(LocalBackup))) {
-        fail(u"无法准备复制 %1:%2"_s.arg(file, links.errorString()));
+        fail(u"无法准备复制 %1:%2"_s.arg(file, FailureReason::ofWords(links.errorString()).sentence()));
     }
     // Known as this system's before it can be there: only a complete copy ever takes the name.
     Sizes ours = written();
@@ -178,7 +179,7 @@ void SftpCopyTarget::remember(const Sizes& names) const {
     QSaveFile out(m_copiesFile);
     if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(all).toJson()) < 0 || !out.commit()) {
         // Without it the copies there are never known as this system's: they would stay forever.
-        fail(u"无法写入 %1:%2"_s.arg(m_copiesFile, out.errorString()));
+        fail(u"无法写入 %1:%2"_s.arg(m_copiesFile, FailureReason::ofWords(out.errorString()).sentence()));
     }
 }
 

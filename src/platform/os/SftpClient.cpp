@@ -106,7 +106,8 @@ SftpClient::Result SftpClient::run(const QStringList& commands, const QString& l
     process.start(u"sftp"_s, arguments);
     Result result;
     if (!process.waitForStarted()) {
-        result.reason = u"无法启动 sftp(请安装 OpenSSH 客户端): "_s + process.errorString();
+        // Qt's own words for it are English and say no more than this.
+        result.reason = u"无法启动 sftp(请安装 OpenSSH 客户端)"_s;
         return result;
     }
     process.write((commands.join(u'\n') + u'\n').toUtf8());
